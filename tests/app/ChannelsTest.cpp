@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint8_t kFakeType = 170;
+constexpr uint8_t kChannelsFakeType = 170;
 constexpr uint8_t kOtherFakeType = 169;
 
 // Telegram: channel, data-set start flag, two value bytes.
@@ -118,11 +118,11 @@ class ChannelsTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "Geraete");
     std::ofstream(root / "Settings.xml", std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Gerät><Name>" << DeviceTypeToName(kFakeType)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quorvix_Settings><Gerät><Name>" << DeviceTypeToName(kChannelsFakeType)
         << ";Testhersteller</Name></Gerät></Quorvix_Settings>\n";
     SetHost(&host);
     RegisterCoreDevices();
-    RegisterDeviceClass(kFakeType, [] { return std::make_unique<TFakeThreeChannelDevice>(); });
+    RegisterDeviceClass(kChannelsFakeType, [] { return std::make_unique<TFakeThreeChannelDevice>(); });
     RegisterDeviceClass(kOtherFakeType, [] { return std::make_unique<TFakeThreeChannelDevice>(); });
     session.State() = TQXState();
     ChannelSwitchMemory() = TChannelSwitchMemory();
@@ -136,7 +136,7 @@ class ChannelsTest : public ::testing::Test {
     form->show();
     form->FormActivate();
     ASSERT_TRUE(session.State().InitialisierungBeendet);
-    ASSERT_EQ(session.Device()->DeviceType, kFakeType);
+    ASSERT_EQ(session.Device()->DeviceType, kChannelsFakeType);
     // The headers as the device INI loader writes them.
     for (int ch = 0; ch < 3; ++ch)
       LogStream_WriteHeader(*session.Stream(ch), session.Device(), "V2.7.6", TQXPortSettings());
@@ -525,7 +525,7 @@ TEST_F(ChannelsTest, ClearChannelEmptiesOnlyThatChannel) {
   EXPECT_FALSE(s.Info.Modified);
   EXPECT_EQ(s.RecordEnabled, 1);
   EXPECT_FALSE(s.Header.empty());
-  EXPECT_EQ(s.Info.DeviceType, kFakeType);
+  EXPECT_EQ(s.Info.DeviceType, kChannelsFakeType);
   EXPECT_EQ(Stream(1).DataSetCount(), 0);  // channel 2 still holds its telegrams, not yet split
   EXPECT_FALSE(Stream(1).Daten.empty());
   EXPECT_EQ(form->DatensatzGetNamenCount(), 0);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-TQXCurveAxisInfo Curve(const std::string& name, const std::string& unit, const std::string& oneAxis = {},
+TQXCurveAxisInfo LayoutCurve(const std::string& name, const std::string& unit, const std::string& oneAxis = {},
                        int16_t group = -1, bool active = true) {
   TQXCurveAxisInfo c;
   c.Name = name;
@@ -89,8 +89,8 @@ TEST(ChartLayout, AxesBeyondHalfTheChartsWidthAreLeftOut) {
 
 TEST(ChartLayout, ReducedModeSharesTheNamedAxisOfAGroup) {
   // value 1 alone, values 2 and 3 in group 4 with value 2 naming the shared axis
-  std::vector<TQXCurveAxisInfo> curves = {Curve("Spannung", "V"), Curve("Temp 1", "°C", "Temperatur", 4),
-                                          Curve("Temp 2", "°C", "", 4)};
+  std::vector<TQXCurveAxisInfo> curves = {LayoutCurve("Spannung", "V"), LayoutCurve("Temp 1", "°C", "Temperatur", 4),
+                                          LayoutCurve("Temp 2", "°C", "", 4)};
   auto plan = TQXAxisPlan::ForCurves(curves);
   PlanAxisReduceY(plan, curves, true);
   PlanAxisVisibility(plan, curves, true);
@@ -112,7 +112,7 @@ TEST(ChartLayout, ReducedModeSharesTheNamedAxisOfAGroup) {
 }
 
 TEST(ChartLayout, SharedAxisHiddenWhenNoCurveOfTheGroupIsActive) {
-  std::vector<TQXCurveAxisInfo> curves = {Curve("A", "V", "Gruppe", 1, false), Curve("B", "V", "", 1, false)};
+  std::vector<TQXCurveAxisInfo> curves = {LayoutCurve("A", "V", "Gruppe", 1, false), LayoutCurve("B", "V", "", 1, false)};
   auto plan = TQXAxisPlan::ForCurves(curves);
   PlanAxisReduceY(plan, curves, true);
   PlanAxisVisibility(plan, curves, true);
@@ -121,15 +121,15 @@ TEST(ChartLayout, SharedAxisHiddenWhenNoCurveOfTheGroupIsActive) {
   PlanAxisVisibility(plan, curves, true);
   EXPECT_TRUE(plan.Axes[0].Visible);
   // inactive curves in normal mode hide their axis and title
-  PlanAxisVisibility(plan, {Curve("A", "V", "", -1, false), Curve("B", "V")}, false);
+  PlanAxisVisibility(plan, {LayoutCurve("A", "V", "", -1, false), LayoutCurve("B", "V")}, false);
   EXPECT_FALSE(plan.Axes[0].Visible);
   EXPECT_FALSE(plan.Axes[0].TitleVisible);
 }
 
 TEST(ChartLayout, CurvesWithoutValueGetNoAxisInEitherMode) {
   // Values 2 and 3 share the "Zellen" axis of value 2; value 3 and value 4 carry no value.
-  std::vector<TQXCurveAxisInfo> curves = {Curve("Strom", "A"), Curve("Zelle 1", "V", "Zellen", 2),
-                                          Curve("Zelle 2", "V", "", 2), Curve("Balance", "mV")};
+  std::vector<TQXCurveAxisInfo> curves = {LayoutCurve("Strom", "A"), LayoutCurve("Zelle 1", "V", "Zellen", 2),
+                                          LayoutCurve("Zelle 2", "V", "", 2), LayoutCurve("Balance", "mV")};
   curves[2].HasValue = curves[3].HasValue = false;
   auto plan = TQXAxisPlan::ForCurves(curves);
   PlanAxisReduceY(plan, curves, true);

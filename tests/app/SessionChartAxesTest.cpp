@@ -89,7 +89,7 @@ const AxesCase kCases[] = {
 // supply, resistance, temperature, cell count, phase, cycle, memory, battery type, program, charge
 // mode, current mode, stop method; then the firmware's tail (117: four settings; 122: heat sink and
 // one 4-digit field per cell), each field followed by the separator, and CR LF.
-Bytes AkkumatikLine(int firmware, char channel, int seconds, int cells) {
+Bytes AxesAkkumatikLine(int firmware, char channel, int seconds, int cells) {
   const char sep = firmware >= 122 ? '\xFF' : '\x1F';
   auto num = [](int v, int width) {
     char b[24];
@@ -162,7 +162,7 @@ class SessionChartAxesTest : public TProgramWindowFixture, public ::testing::Wit
     ASSERT_EQ(ActiveSession().Device()->SWVersion, firmware);
     constexpr int kSeconds = 20;
     for (int s = 1; s <= kSeconds; ++s)
-      ASSERT_TRUE(pty.Send(AkkumatikLine(firmware, '1', s, 4) + AkkumatikLine(firmware, '2', s, 2)));
+      ASSERT_TRUE(pty.Send(AxesAkkumatikLine(firmware, '1', s, 4) + AxesAkkumatikLine(firmware, '2', s, 2)));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           return ActiveSession().Stream(0) && ActiveSession().Stream(1) && RecordCount(*ActiveSession().Stream(0)) >= kSeconds &&

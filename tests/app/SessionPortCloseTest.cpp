@@ -103,13 +103,13 @@ Bytes Alc8500DatabaseAnswer(const Bytes& c) {
   return c[0] == 'd' ? Alc8500DbEntry(static_cast<uint8_t>(c[1])) : Alc8500LoggerAnswer(c);
 }
 
-TForm_ELV_ALC8500_Toolbox* Alc8500(TToolboxLifeSession& s) { return WindowAs<TForm_ELV_ALC8500_Toolbox>(s); }
+TForm_ELV_ALC8500_Toolbox* CloseAlc8500(TToolboxLifeSession& s) { return WindowAs<TForm_ELV_ALC8500_Toolbox>(s); }
 
 // The window opened and its first walk answered, the database read whole.
 void Alc8500WithItsDatabase(TToolboxLifeSession& s) {
   ASSERT_NE(s.OpenToolbox(), nullptr);
   s.Pump(2000, 500);
-  TForm_ELV_ALC8500_Toolbox* w = Alc8500(s);
+  TForm_ELV_ALC8500_Toolbox* w = CloseAlc8500(s);
   ASSERT_NE(w, nullptr);
   w->PageControl1->setCurrentWidget(w->Button_ReadDB->parentWidget());
   w->Button_ReadDB->click();
@@ -135,7 +135,7 @@ TToolboxLifeStep Alc8500TransferCut(bool write) {
             Alc8500WithItsDatabase(s);
             if (::testing::Test::HasFatalFailure()) return;
             s.SetPeer(Alc8500SilentAt13(gate, write ? 'D' : 'd'));
-            TForm_ELV_ALC8500_Toolbox* w = Alc8500(s);
+            TForm_ELV_ALC8500_Toolbox* w = CloseAlc8500(s);
             (write ? w->Button_WriteDB : w->Button_ReadDB)->click();
             s.Pump(2000, 250);
             ASSERT_TRUE(gate->silent) << "the transfer did not reach its 13th entry";
@@ -177,7 +177,7 @@ TToolboxLifeStep Alc8500ReadOutInTheLastAnswer() {
             s.SetPeer(ElvCharger(Alc8500DatabaseAnswer));
             Alc8500WithItsDatabase(s);
             if (::testing::Test::HasFatalFailure()) return;
-            TForm_ELV_ALC8500_Toolbox* w = Alc8500(s);
+            TForm_ELV_ALC8500_Toolbox* w = CloseAlc8500(s);
             w->Logger_Abfragen->click();
             s.Pump(2000, 500);
             ASSERT_TRUE(w->Logger_Satz[0]->isEnabled()) << "no data set to read";
@@ -373,13 +373,13 @@ TToolboxLifeStep SMGpsOnThePort() {
           }};
 }
 
-TToolboxLifeRow SMLoggerRow(bool lipo) {
+TToolboxLifeRow PortCloseSMLoggerRow(bool lipo) {
   return {lipo ? "SMLipoWatch" : "SMUniLog", lipo ? "SM LipoWatch" : "SM UniLog", {}, [lipo] { return SMLogger(lipo); },
           {SMGpsOnThePort(), SMWriteCut(lipo)}};
 }
 
-std::vector<TToolboxLifeRow> Rows() {
-  return {Alc8500Row(), Alc7000Row(), AkkumasterRow(), AlmRow(), SMLoggerRow(false), SMLoggerRow(true)};
+std::vector<TToolboxLifeRow> PortCloseRows() {
+  return {Alc8500Row(), Alc7000Row(), AkkumasterRow(), AlmRow(), PortCloseSMLoggerRow(false), PortCloseSMLoggerRow(true)};
 }
 
 }  // namespace
@@ -392,4 +392,4 @@ TEST_P(PortClose, Walk) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transfers, PortClose, ::testing::ValuesIn(Rows()), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Transfers, PortClose, ::testing::ValuesIn(PortCloseRows()), [](const auto& info) { return info.param.name; });

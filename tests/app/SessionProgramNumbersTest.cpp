@@ -61,7 +61,7 @@ using TTexts = std::vector<std::pair<QString, double>>;
 
 bool IsSpin(const QObject* w) { return qobject_cast<const QSpinBox*>(w) || qobject_cast<const QDoubleSpinBox*>(w); }
 double ValueOf(const TField* f) { return f->property("value").toDouble(); }
-double UnitOf(const TField* f) {
+double ProgramUnitOf(const TField* f) {
   if (auto* d = qobject_cast<const QDoubleSpinBox*>(f)) return std::pow(10.0, -d->decimals());
   return 1;
 }
@@ -152,7 +152,7 @@ void WalkField(TWalk& w, TField* field) {
     EXPECT_EQ(number_walk::Bare(field), text) << "a key was dropped";
     QTest::keyClick(KeyTarget(), w.endByEnter ? Qt::Key_Return : Qt::Key_Tab);
     EXPECT_EQ(Take(*w.host), std::vector<std::string>()) << "a number the field takes was refused";
-    EXPECT_NEAR(ValueOf(field), value, UnitOf(field) / 2) << "the field took another number";
+    EXPECT_NEAR(ValueOf(field), value, ProgramUnitOf(field) / 2) << "the field took another number";
     ASSERT_TRUE(window->isVisible()) << "the window closed";
   }
   std::vector<QString> refused = number_walk::RefusedTexts(field);

@@ -403,8 +403,8 @@ TToolboxLifeRow Alc8500Row() {
            DeviceLeft("Testformat Lader", 15000, 1000)}};
 }
 
-std::vector<TToolboxLifeRow> Rows() { return {AlmRow(), DpsRow(), Alc7000Row(), Alc8500Row()}; }
+std::vector<TToolboxLifeRow> ElvRows() { return {AlmRow(), DpsRow(), Alc7000Row(), Alc8500Row()}; }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Elv, ToolboxLife, ::testing::ValuesIn(Table(Rows)), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Elv, ToolboxLife, ::testing::ValuesIn(Table(ElvRows)), [](const auto& info) { return info.param.name; });

@@ -771,9 +771,9 @@ TToolboxLifeRow DprV2Row() {
   return row;
 }
 
-std::vector<TToolboxLifeRow> Rows() { return {UniLogRow(), LipoWatchRow(), PicolarioRow(), UniTest2Row(), DprV2Row()}; }
+std::vector<TToolboxLifeRow> LoggerRows() { return {UniLogRow(), LipoWatchRow(), PicolarioRow(), UniTest2Row(), DprV2Row()}; }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Loggers, ToolboxLife, ::testing::ValuesIn(Table(Rows)),
+INSTANTIATE_TEST_SUITE_P(Loggers, ToolboxLife, ::testing::ValuesIn(Table(LoggerRows)),
                          [](const auto& info) { return info.param.name; });

@@ -161,7 +161,7 @@ void FeigaoBoxLocked(TToolboxLifeSession& s) {
   EXPECT_TRUE(box->isEnabled());
 }
 
-std::vector<TToolboxLifeRow> Rows() {
+std::vector<TToolboxLifeRow> MeterRows() {
   std::vector<TToolboxLifeRow> rows;
 
   // Pegasus: the current and direction shown are those of every telegram recorded, also after
@@ -438,5 +438,5 @@ std::vector<TToolboxLifeRow> Rows() {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Meters, ToolboxLife, ::testing::ValuesIn(Table(Rows)),
+INSTANTIATE_TEST_SUITE_P(Meters, ToolboxLife, ::testing::ValuesIn(Table(MeterRows)),
                          [](const auto& info) { return info.param.name; });

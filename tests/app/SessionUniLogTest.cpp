@@ -17,7 +17,7 @@
 namespace {
 
 // A memory record of measurement `messung` at `time` (12.00 V).
-Bytes UniLogRecord(uint8_t messung, uint32_t time) {
+Bytes UniLogSessionRecord(uint8_t messung, uint32_t time) {
   Bytes r(24, '\0');
   for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<char>((time >> (8 * i)) & 0xFF);
   r[5] = static_cast<char>((messung - 1) << 3);
@@ -36,7 +36,7 @@ class SessionUniLog : public TSessionFixture {
     if (HasFatalFailure()) return;
     ASSERT_FALSE(pty.name.empty()) << "openpty failed";
     for (int i = 0; i < kFirst + kSecond; ++i)
-      memory.push_back(UniLogRecord(i < kFirst ? 1 : 2, 1000u * static_cast<uint32_t>(i < kFirst ? i : i - kFirst)));
+      memory.push_back(UniLogSessionRecord(i < kFirst ? 1 : 2, 1000u * static_cast<uint32_t>(i < kFirst ? i : i - kFirst)));
     ChooseDevice("SM UniLog");
     ChooseSerialPort(pty.name);
   }

@@ -50,15 +50,15 @@ struct EnvGuard {
   }
 };
 
-struct TempDir {
+struct UtilsTempDir {
   fs::path path;
-  TempDir() {
+  UtilsTempDir() {
     static int n = 0;
     path = fs::temp_directory_path() / ("qx_gu_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
     fs::remove_all(path);
     fs::create_directories(path);
   }
-  ~TempDir() {
+  ~UtilsTempDir() {
     std::error_code ec;
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path, ec);
@@ -473,7 +473,7 @@ TEST(FormatDateTimePattern, DateAndTimeFromABase) {
 // Files
 
 TEST(GlobalUtils, SpecialFoldersFollowXdg) {
-  TempDir t;
+  UtilsTempDir t;
   EnvGuard home("HOME", t.path.c_str());
   EnvGuard data("XDG_DATA_HOME", (t / "data").c_str());
   EnvGuard cfg("XDG_CONFIG_HOME", (t / "cfg").c_str());
@@ -508,7 +508,7 @@ TEST(GlobalUtils, ExeVersionHasFourParts) {
 }
 
 TEST(GlobalUtils, IsDirectory) {
-  TempDir t;
+  UtilsTempDir t;
   WriteFile(t / "f.txt", "x");
   EXPECT_TRUE(IsDirectory(t.path.string()));
   EXPECT_FALSE(IsDirectory(t / "f.txt"));
@@ -517,7 +517,7 @@ TEST(GlobalUtils, IsDirectory) {
 }
 
 TEST_F(UtilsFixture, DirPurgeRemovesTreeButNeverFollowsLinks) {
-  TempDir t;
+  UtilsTempDir t;
   const std::string victim = t / "purge";
   WriteFile(victim + "/a.txt", "a");
   WriteFile(victim + "/sub/b.txt", "b");
@@ -546,7 +546,7 @@ TEST_F(UtilsFixture, DirPurgeRemovesTreeButNeverFollowsLinks) {
 
 TEST_F(UtilsFixture, DirPurgeReportsAFolderItCannotEmpty) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  TempDir t;
+  UtilsTempDir t;
   const std::string victim = t / "purge";
   WriteFile(victim + "/locked/x.txt", "x");
   WriteFile(victim + "/z.txt", "z");
@@ -588,7 +588,7 @@ TEST(GlobalUtils, FormatIniLinesLayout) {
 }
 
 TEST(GlobalUtils, FormatIniFileRewritesInPlace) {
-  TempDir t;
+  UtilsTempDir t;
   const std::string f = t / "dev.ini";
   WriteFile(f, "[Ger\xe4t]\r\nName=W\xe4rme\r\n\r\n[B]\nx=1");
   FormatIniFile(f);
@@ -612,7 +612,7 @@ static std::string Shell(const std::string& command) {
 }
 
 TEST_F(UtilsFixture, FileTypeRegistration) {
-  TempDir t;
+  UtilsTempDir t;
   EnvGuard data("XDG_DATA_HOME", (t / "share").c_str());
   EnvGuard config("XDG_CONFIG_HOME", (t / "config").c_str());
   EXPECT_FALSE(FileTypeRegistered(".qxr"));
@@ -663,7 +663,7 @@ TEST_F(UtilsFixture, FileTypeRegistration) {
 }
 
 TEST_F(UtilsFixture, FileTypeRegistrationFailsQuietly) {
-  TempDir t;
+  UtilsTempDir t;
   WriteFile(t / "blocker", "a file where the data folder should be");
   EnvGuard data("XDG_DATA_HOME", (t / "blocker").c_str());
   EXPECT_FALSE(RegisterFileType(".qxr", "Quorvix-Datei", "Quorvix-Datei", "/opt/q", "%1", 0));

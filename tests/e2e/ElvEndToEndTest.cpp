@@ -27,12 +27,12 @@
 
 namespace {
 
-struct QuietHost : TQtHost {
+struct ElvQuietHost : TQtHost {
   int MessageBox(TMsgKind, const std::string&, const std::string&, int) override { return mrOk; }
 };
 
 struct ElvEndToEnd : ::testing::Test {
-  QuietHost host;
+  ElvQuietHost host;
   PtyPair pty;
   std::unique_ptr<TQXApp> app;
   std::unique_ptr<IToolboxProtocol> protocol;

@@ -60,7 +60,7 @@ LineCase Case(int type) {
   }
 }
 
-size_t Total() {
+size_t LineLoggerTotal() {
   size_t n = 0;
   for (int c = 0; c < 10; ++c) n += RecordCount(c);
   return n;
@@ -78,20 +78,20 @@ TEST_P(LineLoggerEndToEnd, TelegramsAreRecordedAndBadBytesPassBy) {
   for (const Bytes& t : c.telegrams) {
     ASSERT_TRUE(pty.Send(t));
     ++want;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Total() >= want; }, 5000)) << StrToReadableAscii(t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineLoggerTotal() >= want; }, 5000)) << StrToReadableAscii(t);
     if (c.gapMs) QTest::qWait(c.gapMs);
   }
-  EXPECT_EQ(Total(), want);
+  EXPECT_EQ(LineLoggerTotal(), want);
   ASSERT_TRUE(pty.Send(Bytes(3000, 'x') + "\n"));
   QTest::qWait(c.gapMs + 60);
   ASSERT_TRUE(pty.Send(c.telegrams[0].substr(0, c.telegrams[0].size() / 2) + "\r\n"));
   QTest::qWait(c.gapMs + 60);
-  const size_t before = Total();
+  const size_t before = LineLoggerTotal();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         pty.Send(c.telegrams[1]);
         QTest::qWait(c.gapMs + 60);
-        return Total() > before;
+        return LineLoggerTotal() > before;
       },
       10000));
   EXPECT_LE(ActiveSession().Device()->RestBuffer.size(), size_t{65536});

@@ -21,7 +21,7 @@ struct MeterCase {
   int lockOutMs = 0;             // the driver's lock-out after a chunk
 };
 
-MeterCase Case(int type) {
+MeterCase MeterCaseOf(int type) {
   const std::array<int, 7> cells = {4100, 4110, 4120, 4130, 4140, 4150, 4160};
   switch (type) {
     case 1: return {1, {ByteList({0x00, 0x7B, 0x0F, 0x01, 0x2C, 0x04, 0x01, 0x02, 0x00, 0x00}),
@@ -42,7 +42,7 @@ MeterCase Case(int type) {
   }
 }
 
-size_t Total() {
+size_t MeterTotal() {
   size_t n = 0;
   for (int c = 0; c < 10; ++c) n += RecordCount(c);
   return n;
@@ -53,17 +53,17 @@ struct MeterEndToEnd : TPtyDeviceTest {};
 }  // namespace
 
 TEST_P(MeterEndToEnd, TelegramsAreRecordedAndBadBytesPassBy) {
-  const MeterCase c = Case(GetParam());
+  const MeterCase c = MeterCaseOf(GetParam());
   app->Receiver().PortOffenMitAufzeichnungClick(true);
   ASSERT_EQ(ActiveSession().State().PortStatus, 2);
   size_t want = 0;
   for (const Bytes& t : c.telegrams) {
     ASSERT_TRUE(pty.Send(t));
     ++want;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Total() >= want; }, 5000)) << StrToReadableAscii(t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MeterTotal() >= want; }, 5000)) << StrToReadableAscii(t);
     if (c.lockOutMs) QTest::qWait(c.lockOutMs);
   }
-  EXPECT_EQ(Total(), want);
+  EXPECT_EQ(MeterTotal(), want);
 
   // Garbage, a cut telegram and an oversized chunk; then a good telegram is recorded again.
   ASSERT_TRUE(pty.Send(Bytes(3000, 'x')));
@@ -72,12 +72,12 @@ TEST_P(MeterEndToEnd, TelegramsAreRecordedAndBadBytesPassBy) {
   QTest::qWait(c.lockOutMs + 60);
   ASSERT_TRUE(pty.Send(Bytes(400, '7') + "\r\n"));
   QTest::qWait(c.lockOutMs + 60);
-  const size_t before = Total();
+  const size_t before = MeterTotal();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         pty.Send(c.telegrams[1]);
         QTest::qWait(c.lockOutMs + 60);
-        return Total() > before;
+        return MeterTotal() > before;
       },
       10000));
   EXPECT_LE(ActiveSession().Device()->RestBuffer.size(), size_t{65536});

@@ -28,7 +28,7 @@
 
 namespace {
 
-struct NoHidBackend : IHidBackend {
+struct PortNoHidBackend : IHidBackend {
   std::vector<THidDeviceInfo> Enumerate() override { return {}; }
   std::unique_ptr<IHidDevice> Open(const std::string&, std::string& error) override {
     error = "kein Gerät";
@@ -60,7 +60,7 @@ struct PortControllerTest : ::testing::Test {
       session.Stream(c)->RecordEnabled = 1;
       LogStream_WriteHeader(*session.Stream(c), session.Device(), "test", TQXPortSettings());
     }
-    ports = std::make_unique<TQXPortController>(session, std::make_shared<NoHidBackend>());
+    ports = std::make_unique<TQXPortController>(session, std::make_shared<PortNoHidBackend>());
     TQXReceiver& rx = ports->Receiver();
     rx.ResetTelegramCounters();
     rx.Auswertung = [this, &rx](const Bytes& t, uint8_t mode) {

@@ -9,13 +9,13 @@
 
 namespace {
 
-Bytes Line(char ch, int time, int mv, int ma, char sign = ':', char mode = 'L', const char* temp = "025") {
+Bytes Isl8Line(char ch, int time, int mv, int ma, char sign = ':', char mode = 'L', const char* temp = "025") {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%c:%05d %05d %05d%c%c%.3s\r\n", ch, time, mv, ma, sign, mode, temp);
   return buf;
 }
 
-Bytes Block(const std::string& inner) {
+Bytes Isl8Block(const std::string& inner) {
   Bytes b = "\r\n\r\n" + inner;
   b.resize(126, ' ');
   return b + "\r\n";
@@ -45,20 +45,20 @@ TEST_F(Isl8, LinesAndBlocksAreFramedAsTheMainWindowDidBefore) {
 TEST_F(Isl8, LineKindsAndChannelRules) {
   TQXIsl8 driver;
   IQXTelegramDecoder& d = driver;
-  ASSERT_EQ(Line('1', 1, 1, 1).size(), 26u);
+  ASSERT_EQ(Isl8Line('1', 1, 1, 1).size(), 26u);
   ASSERT_EQ(Battery("Akku 2").size(), 51u);
-  ASSERT_EQ(Block("A1 voll").size(), 128u);
+  ASSERT_EQ(Isl8Block("A1 voll").size(), 128u);
   const std::vector<std::pair<Bytes, bool>> valid = {
-      {Line('3', 1, 1, 1), true}, {"(A2) Akku_dran\r\n", true}, {"Ende \r\n", true}, {Battery("Akku 1"), true},
-      {Block("A1 voll"), true},   {Block("A1 nix"), false},     {Bytes(25, 'x') + "\n", false}, {"", false}};
+      {Isl8Line('3', 1, 1, 1), true}, {"(A2) Akku_dran\r\n", true}, {"Ende \r\n", true}, {Battery("Akku 1"), true},
+      {Isl8Block("A1 voll"), true},   {Isl8Block("A1 nix"), false},     {Bytes(25, 'x') + "\n", false}, {"", false}};
   for (const auto& [t, ok] : valid) {
     EXPECT_EQ(d.DatenGueltig(t), ok) << StrToReadableAscii(t);
     EXPECT_EQ(d.IsLogData(t), ok);
   }
   const std::vector<std::pair<Bytes, int>> channels = {
-      {Line('3', 1, 1, 1), 2},           {"(A2) Akku_komb\r\n", 1},       {"(A3) Akku_dran\r\n", 2},
+      {Isl8Line('3', 1, 1, 1), 2},           {"(A2) Akku_komb\r\n", 1},       {"(A3) Akku_dran\r\n", 2},
       {"(Ax) Akku_dran\r\n", 0},         {"(A3" + Battery("Akku 2").substr(3), 1},
-      {Block("A1 voll A3 leer"), 2},     {Block("A2 voll"), 1},           {Block("A3 voll A1 leer"), 0},
+      {Isl8Block("A1 voll A3 leer"), 2},     {Isl8Block("A2 voll"), 1},           {Isl8Block("A3 voll A1 leer"), 0},
       {"Ende \r\n", 0},
   };
   for (const auto& [t, ch] : channels) EXPECT_EQ(d.GetDatenKanal(t), ch) << StrToReadableAscii(t);
@@ -66,27 +66,27 @@ TEST_F(Isl8, LineKindsAndChannelRules) {
 
 TEST_F(Isl8, BlockWithFullAndEmptyBatteryIsRecordedOnChannelThree) {
   TQXReceiveHarness rx(15);
-  rx.Feed(Block("A1 voll  A3 leer"));
+  rx.Feed(Isl8Block("A1 voll  A3 leer"));
   EXPECT_EQ(rx.Records(2).size(), 1u);
   EXPECT_TRUE(rx.Records(0).empty());
 }
 
 TEST_F(Isl8, DataSetsSplitOnMessagesTimeRestartsAndCounterSteps) {
   TQXReceiveHarness rx(15);
-  rx.Feed(Line('3', 10, 12000, 1000));
-  rx.Feed(Line('3', 11, 12000, 1000));
+  rx.Feed(Isl8Line('3', 10, 12000, 1000));
+  rx.Feed(Isl8Line('3', 11, 12000, 1000));
   rx.Feed("(A2) Akku_komb\r\n");  // channel 2: no new set
-  rx.Feed(Line('3', 12, 12000, 1000));
+  rx.Feed(Isl8Line('3', 12, 12000, 1000));
   rx.Feed("(A3) Akku_komb\r\n");  // channel 3: new set
-  rx.Feed(Line('3', 13, 12000, 1000));
+  rx.Feed(Isl8Line('3', 13, 12000, 1000));
   EXPECT_EQ(rx.DataSets(2).size(), 2u);
-  rx.Feed(Line('2', 40, 12000, 1000));
+  rx.Feed(Isl8Line('2', 40, 12000, 1000));
   rx.Feed("(A2) Akku_komb\r\n");
-  rx.Feed(Line('2', 41, 12000, 1000));
+  rx.Feed(Isl8Line('2', 41, 12000, 1000));
   rx.Feed("(A2) Akku_dran\r\n");
-  rx.Feed(Line('2', 1, 12000, 1000));
-  rx.Feed(Line('2', 2, 12000, 1000));
-  rx.Feed(Line('2', 1, 12000, 1000));  // time 1 after 2
+  rx.Feed(Isl8Line('2', 1, 12000, 1000));
+  rx.Feed(Isl8Line('2', 2, 12000, 1000));
+  rx.Feed(Isl8Line('2', 1, 12000, 1000));  // time 1 after 2
   const auto sets = rx.DataSets(1);
   ASSERT_EQ(sets.size(), 3u);
   EXPECT_EQ(sets[0].records.size(), 4u);  // the first "(A2) Akku_komb", 40, "(A2) Akku_komb", 41
@@ -95,7 +95,7 @@ TEST_F(Isl8, DataSetsSplitOnMessagesTimeRestartsAndCounterSteps) {
   for (char ch : {'1', '2', '3'}) {
     TQXIsl8 driver;
     IQXTelegramDecoder& d = driver;
-    const Bytes l = Line(ch, 10, 12000, 1000);
+    const Bytes l = Isl8Line(ch, 10, 12000, 1000);
     EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 1), true));
     EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(l, 0, 3), false), ch != '1') << ch;
     EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 10), false));
@@ -105,7 +105,7 @@ TEST_F(Isl8, DataSetsSplitOnMessagesTimeRestartsAndCounterSteps) {
 TEST_F(Isl8, ChargeStepFollowsTheRecordedTimes) {
   TQXReceiveHarness rx(15);
   ActiveSession().State().ShownChannel = 0;
-  for (int t : {10, 11, 14}) rx.Feed(Line('1', t, 10000, 3600));
+  for (int t : {10, 11, 14}) rx.Feed(Isl8Line('1', t, 10000, 3600));
   const auto set = rx.DataSets(0)[0];
   const auto rows = rx.Draw(set);
   // 1 s at the first record, 1 s for 11, 3 s for 14: 1, 2, 5 mAh at 3.6 A; energy likewise.
@@ -113,10 +113,10 @@ TEST_F(Isl8, ChargeStepFollowsTheRecordedTimes) {
   EXPECT_DOUBLE_EQ(rows[2][5], 36.0 * 5 / 3600);
   EXPECT_EQ(rows[2][6], 25);
   // The live path's steps do not leak into a redraw.
-  rx.Feed(Line('2', 500, 10000, 3600));
+  rx.Feed(Isl8Line('2', 500, 10000, 3600));
   EXPECT_TRUE(SameRows(rows, rx.Draw(set)));
   // The live display sum restarts at time 2 (a step of 3 s after 14).
-  rx.Feed(Line('1', 2, 10000, 3600));
+  rx.Feed(Isl8Line('1', 2, 10000, 3600));
   EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(1, 3), "+ 3 mAh");
   EXPECT_EQ(rx.Live().LiveDatenGrid.Cell(1, 5), "Laden (Kürzel: L)");
 }
@@ -127,14 +127,14 @@ TEST_F(Isl8, DischargeSetShowsTheCurrentUnitWithMinus) {
   TQXDataInfo info;
   info.WertVorgaben.resize(8);
   info.WertVorgaben[2].Einheit = "A";
-  const Bytes dis = MakeStoredRecord(Line('1', 1, 1, 1, '-', 'E'), 0, 1);
+  const Bytes dis = MakeStoredRecord(Isl8Line('1', 1, 1, 1, '-', 'E'), 0, 1);
   d.DataLabels(info, dis, 0);
   EXPECT_EQ(info.WertVorgaben[2].Einheit, "-A");
   d.DataLabels(info, dis, 0);
   EXPECT_EQ(info.WertVorgaben[2].Einheit, "-A");
   d.DataLabels(info, dis, 1);
   EXPECT_EQ(info.WertVorgaben[2].Einheit, "A");
-  d.DataLabels(info, MakeStoredRecord(Line('1', 1, 1, 1), 0, 1), 0);
+  d.DataLabels(info, MakeStoredRecord(Isl8Line('1', 1, 1, 1), 0, 1), 0);
   EXPECT_EQ(info.WertVorgaben[2].Einheit, "A");
   std::string name;
   d.DatensatzName(dis, name);
@@ -144,9 +144,9 @@ TEST_F(Isl8, DischargeSetShowsTheCurrentUnitWithMinus) {
 TEST_F(Isl8, BadBytesNeitherCrashNorGrow) {
   TQXIsl8 driver;
   IQXTelegramDecoder& d = driver;
-  FuzzDriver(d, {Line('1', 1, 12000, 1000), Block("A1 voll"), Battery("Akku 3"), "(A2) Akku_dran\r\n"}, 2000, 8);
+  FuzzDriver(d, {Isl8Line('1', 1, 12000, 1000), Isl8Block("A1 voll"), Battery("Akku 3"), "(A2) Akku_dran\r\n"}, 2000, 8);
   TQXReceiveHarness rx(15);
-  FeedGarbage(rx, {Line('1', 3, 12000, 1000), Line('3', 4, 11000, 800, ':', 'L', " --"), Block("A2 leer")}, 12,
+  FeedGarbage(rx, {Isl8Line('1', 3, 12000, 1000), Isl8Line('3', 4, 11000, 800, ':', 'L', " --"), Isl8Block("A2 leer")}, 12,
               kMaxRestBuffer);
 }
 

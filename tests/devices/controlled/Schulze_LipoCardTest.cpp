@@ -8,7 +8,7 @@
 
 namespace {
 
-Bytes Line(int time, int mv, int ma, const char* mode = "CCCV", bool cells = false) {
+Bytes LipoCardLine(int time, int mv, int ma, const char* mode = "CCCV", bool cells = false) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "1:%05d:%05d %05d %.4s", time, mv, ma, mode);
   Bytes b = buf;
@@ -25,8 +25,8 @@ struct LipoCard : ControlledFixture {};
 TEST_F(LipoCard, AcceptedLengths) {
   TQXLipoCard driver;
   IQXTelegramDecoder& d = driver;
-  ASSERT_EQ(Line(1, 1, 1).size(), 26u);
-  ASSERT_EQ(Line(1, 1, 1, "CCCV", true).size(), 66u);
+  ASSERT_EQ(LipoCardLine(1, 1, 1).size(), 26u);
+  ASSERT_EQ(LipoCardLine(1, 1, 1, "CCCV", true).size(), 66u);
   ASSERT_EQ(kAkkuAb.size(), 18u);
   auto at = [](size_t n, size_t crlfColumn) {
     Bytes b(n, 'x');
@@ -45,13 +45,13 @@ TEST_F(LipoCard, AcceptedLengths) {
 
 TEST_F(LipoCard, DataLinesAreShownAndRecorded) {
   TQXReceiveHarness rx(16);
-  rx.Feed(Line(10, 4000, 1000));
+  rx.Feed(LipoCardLine(10, 4000, 1000));
   const TStringGrid& g = rx.Live().LiveDatenGrid;
   ASSERT_EQ(g.RowCount(), 9);
   EXPECT_EQ(g.Cell(1, 4), "Laden von LiPo / LiIon (CCCV)");
   EXPECT_EQ(g.Cell(1, 1), "4.000 V");
   EXPECT_EQ(g.Cell(1, 5), "0 V");
-  rx.Feed(Line(11, 4100, 1000, "CCCV", true));
+  rx.Feed(LipoCardLine(11, 4100, 1000, "CCCV", true));
   EXPECT_EQ(g.Cell(1, 8), "4.13 V");
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
@@ -88,17 +88,17 @@ TEST_F(LipoCard, DataLinesAreShownAndRecorded) {
 
 TEST_F(LipoCard, LineAfterAkkuAbAndCounterStepsStartSets) {
   TQXReceiveHarness rx(16);
-  rx.Feed(Line(10, 4000, 1000));
+  rx.Feed(LipoCardLine(10, 4000, 1000));
   rx.Feed(kAkkuAb);
-  rx.Feed(Line(1, 4000, 1000));  // counter follows on, still a new set
-  rx.Feed(Line(2, 4000, 1000));
+  rx.Feed(LipoCardLine(1, 4000, 1000));  // counter follows on, still a new set
+  rx.Feed(LipoCardLine(2, 4000, 1000));
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].records.size(), 2u);
 
   TQXLipoCard driver;
   IQXTelegramDecoder& d = driver;
-  const Bytes l = Line(5, 4000, 1000);
+  const Bytes l = LipoCardLine(5, 4000, 1000);
   EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 1), true));
   EXPECT_FALSE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 3), false));
   EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 6), false));
@@ -107,9 +107,9 @@ TEST_F(LipoCard, LineAfterAkkuAbAndCounterStepsStartSets) {
 TEST_F(LipoCard, BadBytesNeitherCrashNorGrow) {
   TQXLipoCard driver;
   IQXTelegramDecoder& d = driver;
-  FuzzDriver(d, {Line(1, 4000, 1000), Line(2, 4000, 1000, "CCCV", true), kAkkuAb}, 2000, 9);
+  FuzzDriver(d, {LipoCardLine(1, 4000, 1000), LipoCardLine(2, 4000, 1000, "CCCV", true), kAkkuAb}, 2000, 9);
   TQXReceiveHarness rx(16);
-  FeedGarbage(rx, {Line(1, 4000, 1000), Line(2, 4000, 1000, "CCCV", true), kAkkuAb}, 13, kMaxRestBuffer);
+  FeedGarbage(rx, {LipoCardLine(1, 4000, 1000), LipoCardLine(2, 4000, 1000, "CCCV", true), kAkkuAb}, 13, kMaxRestBuffer);
 }
 
 TEST_F(LipoCard, FactoryAndDeviceFile) {

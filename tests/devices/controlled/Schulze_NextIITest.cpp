@@ -8,7 +8,7 @@
 
 namespace {
 
-Bytes Line(char ch, int time, int mv, int ma, char sign = ':', char mode = 'L', int cells = 0) {
+Bytes NextIILine(char ch, int time, int mv, int ma, char sign = ':', char mode = 'L', int cells = 0) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%c:%05d:%05d %05d%c%c 25", ch, time, mv, ma, sign, mode);
   Bytes b = buf;
@@ -25,11 +25,11 @@ struct NextII : ControlledFixture {};
 }  // namespace
 
 TEST_F(NextII, LinesAreCutAtLineFeedsAndChecked) {
-  ASSERT_EQ(Line('1', 1, 1, 1).size(), 26u);
-  ASSERT_EQ(Line('1', 1, 1, 1, ':', 'L', 7).size(), 69u);
-  ASSERT_EQ(Line('1', 1, 1, 1, ':', 'L', 14).size(), 111u);
+  ASSERT_EQ(NextIILine('1', 1, 1, 1).size(), 26u);
+  ASSERT_EQ(NextIILine('1', 1, 1, 1, ':', 'L', 7).size(), 69u);
+  ASSERT_EQ(NextIILine('1', 1, 1, 1, ':', 'L', 14).size(), 111u);
   TQXReceiveHarness rx(151);
-  const Bytes a = Line('1', 10, 12000, 2000), b = Line('2', 11, 12000, 2000);
+  const Bytes a = NextIILine('1', 10, 12000, 2000), b = NextIILine('2', 11, 12000, 2000);
   rx.Feed(a + b.substr(0, 13));
   EXPECT_EQ(rx.evaluated, std::vector<Bytes>{a});
   EXPECT_EQ(rx.Rest(), b.substr(0, 13));
@@ -45,13 +45,13 @@ TEST_F(NextII, LinesAreCutAtLineFeedsAndChecked) {
   l98 += "\r\n";
   EXPECT_TRUE(d.DatenGueltig(l98));
   EXPECT_FALSE(d.IsLogData(l98));
-  Bytes bal = Line('1', 1, 1, 1);
+  Bytes bal = NextIILine('1', 1, 1, 1);
   bal.replace(2, 8, "BaLaNcEr");
   EXPECT_FALSE(d.DatenGueltig(bal));
-  Bytes star = Line('1', 1, 1, 1);
+  Bytes star = NextIILine('1', 1, 1, 1);
   star[22] = '*';
   EXPECT_FALSE(d.DatenGueltig(star));
-  EXPECT_TRUE(d.IsLogData(Line('1', 1, 1, 1, ':', 'L', 7)));
+  EXPECT_TRUE(d.IsLogData(NextIILine('1', 1, 1, 1, ':', 'L', 7)));
 }
 
 TEST_F(NextII, DataLineIsDecodedNamedAndSplitPerChannel) {
@@ -73,11 +73,11 @@ TEST_F(NextII, DataLineIsDecodedNamedAndSplitPerChannel) {
 
   // Layout 2 leaves row 7 as layout 1 left it.
   ActiveSession().State().ShownChannel = 1;
-  rx.Feed(Line('2', 240, 12000, 1000, '-', 'E'));
+  rx.Feed(NextIILine('2', 240, 12000, 1000, '-', 'E'));
   EXPECT_EQ(g.Cell(0, 7), "Temperature");
   EXPECT_EQ(g.Cell(1, 5), "Entladen (Kürzel: E)");
-  rx.Feed(Line('2', 243, 12000, 1000, '-', 'E'));
-  rx.Feed(Line('2', 250, 12000, 1000, '-', 'E'));
+  rx.Feed(NextIILine('2', 243, 12000, 1000, '-', 'E'));
+  rx.Feed(NextIILine('2', 250, 12000, 1000, '-', 'E'));
   const auto sets = rx.DataSets(1);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(sets[0].records.size(), 2u);
@@ -85,19 +85,19 @@ TEST_F(NextII, DataLineIsDecodedNamedAndSplitPerChannel) {
 
   TQXSchulzeNextII driver;
   IQXTelegramDecoder& d = driver;
-  const Bytes l = Line('1', 5, 1, 1);
+  const Bytes l = NextIILine('1', 5, 1, 1);
   EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 1), true));
   EXPECT_FALSE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 3), false));
   EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(l, 0, 6), false));
   std::string name;
-  d.DatensatzName(Line('1', 5, 1, 1, ':', 'l'), name);
+  d.DatensatzName(NextIILine('1', 5, 1, 1, ':', 'l'), name);
   EXPECT_EQ(name, "Unbekannter Modus : l");
 }
 
 TEST_F(NextII, CellsFillTheirSlots) {
   TQXReceiveHarness rx(151);
-  rx.Feed(Line('1', 1, 12000, 1000, ':', 'L', 7));
-  rx.Feed(Line('1', 2, 12000, 1000, ':', 'L', 14));
+  rx.Feed(NextIILine('1', 1, 12000, 1000, ':', 'L', 7));
+  rx.Feed(NextIILine('1', 2, 12000, 1000, ':', 'L', 14));
   const auto rows = rx.Draw(rx.DataSets(0)[0]);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_DOUBLE_EQ(rows[0][7], 4.0);
@@ -110,8 +110,8 @@ TEST_F(NextII, APauseOnOneOutputLeavesTheOtherAlone) {
   PauseOn(3);
   TQXReceiveHarness rx(151);
   for (int t = 1; t <= 4; ++t) {
-    rx.Feed(Line('1', t, 12000, 1000 * t));
-    rx.Feed(Line('2', t, 12000, t == 2 ? 0 : 500));
+    rx.Feed(NextIILine('1', t, 12000, 1000 * t));
+    rx.Feed(NextIILine('2', t, 12000, t == 2 ? 0 : 500));
   }
   const auto one = rx.Draw(rx.DataSets(0)[0]);
   const auto two = rx.Draw(rx.DataSets(1)[0]);
@@ -122,9 +122,9 @@ TEST_F(NextII, APauseOnOneOutputLeavesTheOtherAlone) {
 TEST_F(NextII, BadBytesNeitherCrashNorGrow) {
   TQXSchulzeNextII driver;
   IQXTelegramDecoder& d = driver;
-  FuzzDriver(d, {Line('1', 1, 12000, 1000, ':', 'L', 14), Line('2', 1, 12000, 1000)}, 2000, 10);
+  FuzzDriver(d, {NextIILine('1', 1, 12000, 1000, ':', 'L', 14), NextIILine('2', 1, 12000, 1000)}, 2000, 10);
   TQXReceiveHarness rx(151);
-  FeedGarbage(rx, {Line('1', 3, 12000, 1000, ':', 'L', 7), Line('2', 4, 11000, 800)}, 14,
+  FeedGarbage(rx, {NextIILine('1', 3, 12000, 1000, ':', 'L', 7), NextIILine('2', 4, 11000, 800)}, 14,
               TQXSchulzeNextII::kLongestLine);
 }
 

@@ -18,14 +18,14 @@
 
 namespace {
 
-Bytes B(std::initializer_list<int> v) {
+Bytes Alc7B(std::initializer_list<int> v) {
   Bytes b;
   for (int x : v) b += static_cast<char>(x);
   return b;
 }
-Bytes Word(int v) { return B({(v >> 8) & 0xFF, v & 0xFF}); }
+Bytes Word(int v) { return Alc7B({(v >> 8) & 0xFF, v & 0xFF}); }
 // The unescaped measurement answer.
-Bytes W(int mV, int mA, int mAh10) { return "\x02" + Word(mV) + Word(mA) + Word(mAh10) + "\x03"; }
+Bytes Alc7W(int mV, int mA, int mAh10) { return "\x02" + Word(mV) + Word(mA) + Word(mAh10) + "\x03"; }
 
 // The charger: per channel state, program and parameters; answers each command escaped.
 struct Charger {
@@ -36,7 +36,7 @@ struct Charger {
   std::array<int, 4> discharge{900, 500, 200, 100};
   std::array<int, 4> capacity10{220, 150, 9999, 50};  // in 10 mAh
   std::array<int, 4> type{0, 1, 0, 1};
-  Bytes measurement = W(12345, 1500, 42);
+  Bytes measurement = Alc7W(12345, 1500, 42);
   std::vector<Bytes> commands;  // unescaped command strings
 
   Bytes Answer(const Bytes& written) {
@@ -47,15 +47,15 @@ struct Charger {
     const size_t k = static_cast<uint8_t>(cmd[1]) & 3;
     Bytes a;
     switch (cmd[0]) {
-      case 'a': a = "\x02" + B({state[k]}) + "\x03"; break;
-      case 'f': a = "\x02" + B({program[k]}) + "\x03"; break;
-      case 'u': a = "\x02" + B({cells[k]}) + "\x03"; break;
-      case 't': a = "\x02" + B({type[k]}) + "\x03"; break;
+      case 'a': a = "\x02" + Alc7B({state[k]}) + "\x03"; break;
+      case 'f': a = "\x02" + Alc7B({program[k]}) + "\x03"; break;
+      case 'u': a = "\x02" + Alc7B({cells[k]}) + "\x03"; break;
+      case 't': a = "\x02" + Alc7B({type[k]}) + "\x03"; break;
       case 'i': a = "\x02" + Word(charge[k]) + "\x03"; break;
       case 'e': a = "\x02" + Word(discharge[k]) + "\x03"; break;
       case 'k': a = "\x02" + Word(capacity10[k]) + "\x03"; break;
       case 'w': a = measurement; break;
-      default: a = B({0x02, 0x00, 0x03}); break;
+      default: a = Alc7B({0x02, 0x00, 0x03}); break;
     }
     return NormalToELV(a);
   }
@@ -121,18 +121,18 @@ TEST_F(ALC7000, CommandTableFromThePages) {
     const char* description;
   };
   const Case cases[] = {
-      {2, B({'A', 2, 0}), "K3 STOP"},
-      {6, B({'A', 2, 1}), "K3 START"},
-      {20, B({'F', 2, 4}), "Programm setzen K3"},
-      {21, B({'U', 2, 12}), "Zellenanzahl setzen K3"},
-      {22, B({'I', 2, 0x03, 0xE8}), "Ladestrom setzen K3"},
-      {23, B({'E', 2, 0x0D, 0xAC}), "Entladestrom setzen K3"},
-      {24, B({'K', 2, 0x27, 0x0F}), "Nennkapazität setzen K3"},
-      {25, B({'T', 2, 1}), "Akkutyp setzen K3"},
-      {34, B({'a', 2}), "Kanalstatus abfragen K3"},
-      {42, B({'w', 2}), "Messwerte abrufen K3"},
-      {57, B({'k', 2}), "Nennkapazität abrufen K3"},
-      {67, B({'S', 3}), "Zustand des am Kanal K4"},
+      {2, Alc7B({'A', 2, 0}), "K3 STOP"},
+      {6, Alc7B({'A', 2, 1}), "K3 START"},
+      {20, Alc7B({'F', 2, 4}), "Programm setzen K3"},
+      {21, Alc7B({'U', 2, 12}), "Zellenanzahl setzen K3"},
+      {22, Alc7B({'I', 2, 0x03, 0xE8}), "Ladestrom setzen K3"},
+      {23, Alc7B({'E', 2, 0x0D, 0xAC}), "Entladestrom setzen K3"},
+      {24, Alc7B({'K', 2, 0x27, 0x0F}), "Nennkapazität setzen K3"},
+      {25, Alc7B({'T', 2, 1}), "Akkutyp setzen K3"},
+      {34, Alc7B({'a', 2}), "Kanalstatus abfragen K3"},
+      {42, Alc7B({'w', 2}), "Messwerte abrufen K3"},
+      {57, Alc7B({'k', 2}), "Nennkapazität abrufen K3"},
+      {67, Alc7B({'S', 3}), "Zustand des am Kanal K4"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(link->Entry(c.entry).cmd, c.cmd) << c.entry;
@@ -144,7 +144,7 @@ TEST_F(ALC7000, CommandTableFromThePages) {
   link->SetzenClick(2);
   host.Advance(100);
   ASSERT_GE(peer->written.size(), 3u);
-  EXPECT_EQ(peer->written[2], B({0x02, 'I', 0x05, 0x12, 0x05, 0x12, 0x05, 0x13, 0x03}));
+  EXPECT_EQ(peer->written[2], Alc7B({0x02, 'I', 0x05, 0x12, 0x05, 0x12, 0x05, 0x13, 0x03}));
 }
 
 TEST_F(ALC7000, FirstReadOutFillsThePagesWithSplitAnswers) {
@@ -209,7 +209,7 @@ TEST_F(ALC7000, AnswersThatDoNotFitThePendingCommandAreDropped) {
   const size_t records = rx->Records(0).size();
   // The charger answers the measurement request with a one-byte answer, then a read of the
   // cells with a measurement answer: neither reaches a record or a control.
-  charger.measurement = B({0x02, 0x07, 0x03});
+  charger.measurement = Alc7B({0x02, 0x07, 0x03});
   host.Advance(20000);
   EXPECT_EQ(rx->Records(0).size(), records);
   link->Page(0).Zellen = 6;
@@ -219,7 +219,7 @@ TEST_F(ALC7000, AnswersThatDoNotFitThePendingCommandAreDropped) {
   Sent();
   peer->script = [this](const Bytes& w) {
     charger.Answer(w);
-    return TFakeSerialPeer::Answers{{NormalToELV(W(1, 2, 3))}};
+    return TFakeSerialPeer::Answers{{NormalToELV(Alc7W(1, 2, 3))}};
   };
   link->AuslesenClick(0);
   host.Advance(1000);
@@ -249,7 +249,7 @@ TEST_F(ALC7000, SilenceEndsTheWalkAndALateAnswerMovesItOn) {
   EXPECT_EQ(Sent(), "");
   // An answer after the time-out goes on from where the walk stopped.
   silent = false;
-  rx->Feed(NormalToELV(B({0x02, 0x01, 0x03})));
+  rx->Feed(NormalToELV(Alc7B({0x02, 0x01, 0x03})));
   host.Advance(1000);
   EXPECT_EQ(Sent(), Polls().substr(3));
 }
@@ -299,7 +299,7 @@ TEST_F(ALC7000, ASetzenCutByTheTimeOutIsNeverSentByALaterClick) {
 TEST_F(ALC7000, TelegramDecodedAndShownForTheShownChannel) {
   auto& d = rx->Driver<TQXELV_ALC7000>();
   const TDateTime t = kDay0 + 3723 * kSecond;
-  const Bytes tg = TQXELV_ALC7000::MakeTelegram(1, 1, 2, W(3600, 500, 1), t);
+  const Bytes tg = TQXELV_ALC7000::MakeTelegram(1, 1, 2, Alc7W(3600, 500, 1), t);
   ASSERT_EQ(tg.size(), 27u);
   ActiveSession().State().ShownChannel = 1;
   EXPECT_TRUE(rx->Evaluate(tg));
@@ -314,12 +314,12 @@ TEST_F(ALC7000, TelegramDecodedAndShownForTheShownChannel) {
   EXPECT_EQ(rx->Live().LCDText(1).Text, "3.600 V");
   EXPECT_EQ(rx->Records(1).size(), 1u);
   // Another channel's telegram leaves the display alone.
-  EXPECT_TRUE(rx->Evaluate(TQXELV_ALC7000::MakeTelegram(2, 1, 0, W(1000, 100, 0), t)));
+  EXPECT_TRUE(rx->Evaluate(TQXELV_ALC7000::MakeTelegram(2, 1, 0, Alc7W(1000, 100, 0), t)));
   EXPECT_EQ(g.Cell(1, 5), "Entladen-Laden (Kürzel: 2)");
   // No current or state other than 1: shown, not recorded; a two-digit state is refused.
-  EXPECT_FALSE(rx->Evaluate(TQXELV_ALC7000::MakeTelegram(1, 1, 2, W(3600, 0, 1), t)));
-  EXPECT_FALSE(rx->Evaluate(TQXELV_ALC7000::MakeTelegram(1, 2, 2, W(3600, 500, 1), t)));
-  EXPECT_FALSE(d.DatenGueltig(TQXELV_ALC7000::MakeTelegram(1, 12, 2, W(3600, 500, 1), t)));
+  EXPECT_FALSE(rx->Evaluate(TQXELV_ALC7000::MakeTelegram(1, 1, 2, Alc7W(3600, 0, 1), t)));
+  EXPECT_FALSE(rx->Evaluate(TQXELV_ALC7000::MakeTelegram(1, 2, 2, Alc7W(3600, 500, 1), t)));
+  EXPECT_FALSE(d.DatenGueltig(TQXELV_ALC7000::MakeTelegram(1, 12, 2, Alc7W(3600, 500, 1), t)));
   EXPECT_EQ(rx->Records(1).size(), 1u);
   EXPECT_EQ(ALC7000ProgramName(7), "UNBEKANNTER MODUS: 7");
   EXPECT_EQ(ALC7000ProgramName(5), "Auffrischen");
@@ -327,7 +327,7 @@ TEST_F(ALC7000, TelegramDecodedAndShownForTheShownChannel) {
 
 TEST_F(ALC7000, DataSetsAndEnergy) {
   auto rec = [](int k, int program, double seconds, uint32_t counter, uint32_t marker = 0, int mA = 1000) {
-    Bytes r = TQXELV_ALC7000::MakeTelegram(k, 1, program, W(10000, mA, 0), kDay0 + seconds * kSecond);
+    Bytes r = TQXELV_ALC7000::MakeTelegram(k, 1, program, Alc7W(10000, mA, 0), kDay0 + seconds * kSecond);
     AppendRecordTrailer(r, marker, counter);
     return r;
   };
@@ -372,7 +372,7 @@ TEST_F(ALC7000, BadBytesNeverCrashOrGrow) {
   EXPECT_LE(rx->Rest().size(), 64u);
   for (int c = 0; c < 4; ++c)
     for (const auto& s : rx->DataSets(c)) EXPECT_TRUE(SameRows(rx->Draw(s), rx->Draw(s)));
-  FuzzDriver(rx->Device(), {TQXELV_ALC7000::MakeTelegram(1, 1, 2, W(3600, 500, 1), kDay0)}, 400, 9);
+  FuzzDriver(rx->Device(), {TQXELV_ALC7000::MakeTelegram(1, 1, 2, Alc7W(3600, 500, 1), kDay0)}, 400, 9);
 }
 
 }  // namespace

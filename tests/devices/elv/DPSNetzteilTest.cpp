@@ -42,7 +42,7 @@ Bytes Status(int cv, int ma, uint8_t p1, uint8_t p2, int limCv, int limMa, uint8
 Bytes On(int cv) { return Status(cv, 1000, 0x12, 0x34, 2100, 2000, 0x21, 0x00, 0x06); }
 Bytes Off(int cv) { return Status(cv, 0, 0, 0, 2100, 2000, 0x21, 0x00, 0x72); }
 
-std::vector<std::string> Hex(const std::vector<Bytes>& v, size_t from = 0) {
+std::vector<std::string> DpsHexList(const std::vector<Bytes>& v, size_t from = 0) {
   std::vector<std::string> out;
   for (size_t i = from; i < v.size(); ++i) out.push_back(StrToHex(v[i]));
   return out;
@@ -71,7 +71,7 @@ TEST(DPSFrames, StatusFramesAreWholeWithTheir16thByte) {
     Bytes rest;
     std::vector<Bytes> frames;
     for (const Bytes& ch : c.chunks) TQXDPSNetzteil::CutStatusFrames(ch, rest, frames);
-    EXPECT_EQ(Hex(frames), Hex(c.frames)) << c.name;
+    EXPECT_EQ(DpsHexList(frames), DpsHexList(c.frames)) << c.name;
     EXPECT_EQ(rest.size(), c.rest) << c.name;
   }
 }
@@ -227,7 +227,7 @@ TEST_F(DpsSupply, VoltageFollowsTheSteps) {
   EXPECT_FALSE(tb->SetULimit());  // one sequence at a time
   host.Advance(300 * 20);
   EXPECT_FALSE(tb->Busy());
-  EXPECT_EQ(Hex(commands), (std::vector<std::string>{"EB90AA05", "EB90AA02", "EB90AA01", "EB90AA06", "EB90CCFF",
+  EXPECT_EQ(DpsHexList(commands), (std::vector<std::string>{"EB90AA05", "EB90AA02", "EB90AA01", "EB90AA06", "EB90CCFF",
                                                      "EB90CCFF", "EB90CCBE", "EB90AA02"}));
   EXPECT_EQ(voltCv, 500);
   Report();

@@ -11,7 +11,7 @@
 
 namespace {
 
-Bytes B(std::initializer_list<int> v) {
+Bytes Het20B(std::initializer_list<int> v) {
   Bytes b;
   for (int x : v) b += static_cast<char>(x);
   return b;
@@ -32,7 +32,7 @@ using HET20 = FakeClockFixture;
 
 TEST_F(HET20, DecodesTheFrameLiveAndDrawn) {
   TQXReceiveHarness rx(30);
-  rx.Feed(B({0x02, 0x00, 0x64, 0x00, 0x96, 0x04, 0xD8, 0x04, 0x9C, 0x00, 0x7B, 0x03}));
+  rx.Feed(Het20B({0x02, 0x00, 0x64, 0x00, 0x96, 0x04, 0xD8, 0x04, 0x9C, 0x00, 0x7B, 0x03}));
   ASSERT_EQ(rx.Records(0).size(), 1u);
   const TStringGrid& g = rx.Live().LiveDatenGrid;
   ASSERT_EQ(g.RowCount(), 7);
@@ -81,7 +81,7 @@ TEST_F(HET20, EscapesAndValidityOnTheUnescapedFrame) {
   EXPECT_EQ(v.Ladung, 0x0203);
   EXPECT_EQ(v.StromWort, 0x0505);
   EXPECT_DOUBLE_EQ(v.Leerlaufspannung, 0x0302 / 100.0);
-  EXPECT_EQ(TQXELV_HET20::MakeCorrectString(B({0x02, 0x05, 0x12, 0x03}))[1], '\x02');
+  EXPECT_EQ(TQXELV_HET20::MakeCorrectString(Het20B({0x02, 0x05, 0x12, 0x03}))[1], '\x02');
 }
 
 TEST_F(HET20, RisingCurrentRecordsADataSetPerDischarge) {

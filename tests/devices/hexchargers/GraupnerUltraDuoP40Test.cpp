@@ -20,7 +20,7 @@ struct Out {
   std::array<int, 14> cells{};
 };
 
-Bytes Hex(int v, int digits) {
+Bytes P40Hex(int v, int digits) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%0*X", digits, v);
   return buf;
@@ -28,9 +28,9 @@ Bytes Hex(int v, int digits) {
 
 // Output 1 with its cycle and 14 cells, output 2 without a cycle and with 4 cells.
 Bytes Block(const Out& o, bool first) {
-  Bytes b = Hex(o.input, 4) + Hex(o.status, 2) + Hex(o.op, 2) + (first ? Hex(o.cycle, 2) : "") + Hex(o.mv, 4) +
-            Hex(o.ma, 4) + Hex(o.mah, 4) + Hex(o.temp, 4) + Hex(o.sign, 2) + Hex(o.unit, 2);
-  for (int c = 0; c < (first ? 14 : 4); ++c) b += Hex(o.cells[static_cast<size_t>(c)], 4);
+  Bytes b = P40Hex(o.input, 4) + P40Hex(o.status, 2) + P40Hex(o.op, 2) + (first ? P40Hex(o.cycle, 2) : "") + P40Hex(o.mv, 4) +
+            P40Hex(o.ma, 4) + P40Hex(o.mah, 4) + P40Hex(o.temp, 4) + P40Hex(o.sign, 2) + P40Hex(o.unit, 2);
+  for (int c = 0; c < (first ? 14 : 4); ++c) b += P40Hex(o.cells[static_cast<size_t>(c)], 4);
   return b;
 }
 

@@ -17,12 +17,12 @@
 
 namespace {
 
-struct Out {
+struct P50Out {
   int input = 12500, status = 0, op = 0, cycle = 0, mv = 0, ma = 0, mah = 0, temp = 0, sign = 1, unit = 0;
   std::array<int, 7> cells{};
 };
 
-Bytes Block(const Out& o) {
+Bytes P50Block(const P50Out& o) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "%04X%02X%02X%02X%04X%04X%04X%04X%02X%02X", o.input, o.status, o.op, o.cycle, o.mv,
                 o.ma, o.mah, o.temp, o.sign, o.unit);
@@ -35,13 +35,13 @@ Bytes Block(const Out& o) {
 }
 
 // A status telegram of type 63 (126 characters) or 144 (138).
-Bytes Udp(const Out& a, const Out& b, bool sixty = false) {
-  if (sixty) return "\f" + Bytes(10, '0') + Block(a) + Bytes(6, '0') + Block(b) + "0000\r";
-  return "\f0000" + Block(a) + Block(b) + "0000\r";
+Bytes Udp(const P50Out& a, const P50Out& b, bool sixty = false) {
+  if (sixty) return "\f" + Bytes(10, '0') + P50Block(a) + Bytes(6, '0') + P50Block(b) + "0000\r";
+  return "\f0000" + P50Block(a) + P50Block(b) + "0000\r";
 }
 
-Out Charging(int op, int mv = 12000, int ma = 1500) {
-  Out o;
+P50Out Charging(int op, int mv = 12000, int ma = 1500) {
+  P50Out o;
   o.status = 1;
   o.op = op;
   o.mv = mv;
@@ -66,7 +66,7 @@ struct Udp50 : HexChargerFixture {
 
 TEST_F(Udp50, BothOutputsBusySplitIntoTwoTelegrams) {
   TQXReceiveHarness rx(63);
-  Out a = Charging(1);
+  P50Out a = Charging(1);
   a.temp = 0x00FA;
   a.sign = 0;
   a.unit = 1;
@@ -129,15 +129,15 @@ TEST_F(Udp50, LinkModeIsOneTelegramOnKanal3) {
 
 TEST_F(Udp50, ChannelRecordingAndNamesByStatus) {
   struct Case {
-    Out a, b;
+    P50Out a, b;
     int channel;
     bool recorded;
     const char* name;
   };
-  Out idle;
-  Out fin = Charging(0);
+  P50Out idle;
+  P50Out fin = Charging(0);
   fin.status = 5;
-  Out cyc = Charging(2);
+  P50Out cyc = Charging(2);
   cyc.status = 2;
   cyc.cycle = 3;
   const Case cases[] = {
@@ -189,7 +189,7 @@ TEST_F(Udp50, ToolboxAnswersGoAsideOnlyWhileAnOperationRuns) {
   EXPECT_TRUE(rx.evaluated.empty());
 
   // Text before a telegram is dropped only up to its FF.
-  rx.Feed("abc" + Udp(Charging(1), Out()));
+  rx.Feed("abc" + Udp(Charging(1), P50Out()));
   EXPECT_EQ(rx.evaluated.size(), 1u);
 }
 
@@ -205,14 +205,14 @@ TEST_F(Udp50, Type144ShiftsTheFields) {
   EXPECT_EQ(rx.Records(1).size(), 1u);
   EXPECT_EQ(GridValue(rx, "Spannung"), "12.000 V");
   // A 126-character telegram frames on a 60 but is not valid there.
-  EXPECT_FALSE(rx.Decoder().DatenGueltig(Udp(Charging(1), Out())));
+  EXPECT_FALSE(rx.Decoder().DatenGueltig(Udp(Charging(1), P50Out())));
 }
 
 TEST_F(Udp50, DataSetSplitByCounterStatusCycleAndMarker) {
   TQXReceiveHarness rx(63);
   auto& dev = rx.Driver<TQXGraupnerUltraDuoP50>();
-  const Bytes t = Udp(Charging(1), Out());
-  Out c2 = Charging(1);
+  const Bytes t = Udp(Charging(1), P50Out());
+  P50Out c2 = Charging(1);
   c2.cycle = 2;
   struct Step {
     Bytes t;
@@ -220,7 +220,7 @@ TEST_F(Udp50, DataSetSplitByCounterStatusCycleAndMarker) {
     bool isNew;
   };
   const Step steps[] = {{t, 0, 7, true},  {t, 0, 8, false}, {t, 0, 8, false}, {t, 0, 9, false},
-                        {t, 0, 11, true}, {t, 8, 12, true}, {Udp(c2, Out()), 0, 13, true},
+                        {t, 0, 11, true}, {t, 8, 12, true}, {Udp(c2, P50Out()), 0, 13, true},
                         {t, 0, 12, true}};
   bool first = true;
   for (const Step& s : steps) {
@@ -256,9 +256,9 @@ TEST_F(Udp50, MeasuringPauseRepeatsThePreviousRecord) {
   GlobalSettings().Messpausenersatz_Wert = 1;
   TQXReceiveHarness rx(63);
   auto& dev = rx.Driver<TQXGraupnerUltraDuoP50>();
-  const std::vector<Bytes> recs = {MakeStoredRecord(Udp(Charging(1, 12000, 1500), Out()), 0, 1),
-                                   MakeStoredRecord(Udp(Charging(1, 12100, 20), Out()), 0, 2),
-                                   MakeStoredRecord(Udp(Charging(1, 12200, 1400), Out()), 0, 3)};
+  const std::vector<Bytes> recs = {MakeStoredRecord(Udp(Charging(1, 12000, 1500), P50Out()), 0, 1),
+                                   MakeStoredRecord(Udp(Charging(1, 12100, 20), P50Out()), 0, 2),
+                                   MakeStoredRecord(Udp(Charging(1, 12200, 1400), P50Out()), 0, 3)};
   const auto rows = DrawRecords(dev, recs);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_DOUBLE_EQ(rows[1][1], 12.0);

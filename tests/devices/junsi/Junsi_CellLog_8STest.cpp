@@ -14,7 +14,7 @@ namespace {
 
 using CellLogFixture = JunsiFixture;
 
-Bytes Data(int status = 1, int channel = 1) {
+Bytes CellLogData(int status = 1, int channel = 1) {
   return DollarLine("$" + std::to_string(channel) + ";" + std::to_string(status) +
                  ";0;3901;3902;3903;3904;3905;3906;3907;3908;12500;0;");
 }
@@ -30,10 +30,10 @@ TEST_F(CellLogFixture, CounterInFrontStepsWithinTheWindow) {
   const Step steps[] = {{2000, "     2;"}, {2000, "     4;"}, {121000, "     6;"}, {121001, "     0;"}, {0, "     2;"}};
   for (const Step& s : steps) {
     host.Advance(s.gapMs);
-    rx.Feed(Data());
+    rx.Feed(CellLogData());
   }
   ASSERT_EQ(rx.evaluated.size(), 5u);
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(rx.evaluated[i], steps[i].counter + Data()) << i;
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(rx.evaluated[i], steps[i].counter + CellLogData()) << i;
   // The counter's reset alone does not split: the records follow each other.
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
@@ -49,14 +49,14 @@ TEST_F(CellLogFixture, CounterInFrontStepsWithinTheWindow) {
 
 TEST_F(CellLogFixture, LinesAreCutFromAnyChunkingAndJunkIsDropped) {
   TQXReceiveHarness rx(100);
-  const Bytes two = Data() + "noise without dollar\r\n" + "xx" + Data(2);
+  const Bytes two = CellLogData() + "noise without dollar\r\n" + "xx" + CellLogData(2);
   rx.Feed(two.substr(0, 30));
   EXPECT_TRUE(rx.evaluated.empty());
   rx.Feed(two.substr(30, 50));
   ASSERT_EQ(rx.evaluated.size(), 1u);
   rx.Feed(two.substr(80));
   ASSERT_EQ(rx.evaluated.size(), 2u);
-  EXPECT_EQ(rx.evaluated[1].substr(7), Data(2)) << "text in front of the $ is dropped";
+  EXPECT_EQ(rx.evaluated[1].substr(7), CellLogData(2)) << "text in front of the $ is dropped";
   EXPECT_TRUE(rx.Rest().empty());
   // Status 2 is valid, shown, not recorded.
   EXPECT_EQ(rx.Records(0).size(), 1u);
@@ -67,7 +67,7 @@ TEST_F(CellLogFixture, LinesAreCutFromAnyChunkingAndJunkIsDropped) {
     rx.Feed(junk);
     ASSERT_LE(rx.Rest().size(), 70000u);
   }
-  rx.Feed("\n" + Data());
+  rx.Feed("\n" + CellLogData());
   EXPECT_EQ(rx.Records(0).size(), 2u) << "reception goes on";
 }
 
@@ -99,13 +99,13 @@ TEST_F(CellLogFixture, ControlLinesBulkAndInterval) {
   TQXReceiveHarness rx(100);
   rx.Feed(DollarLine("$STARTBULK;;500;"));
   EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken);
-  for (int i = 0; i < 3; ++i) rx.Feed(Data());
+  for (int i = 0; i < 3; ++i) rx.Feed(CellLogData());
   rx.Feed(DollarLine("$endbulk;"));
   EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
   EXPECT_EQ(port.showNewest, 1);
   rx.Feed(DollarLine("$newsection;250;"));
-  rx.Feed(Data());
-  rx.Feed(Data(2));
+  rx.Feed(CellLogData());
+  rx.Feed(CellLogData(2));
   LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 2u);

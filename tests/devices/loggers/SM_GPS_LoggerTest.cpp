@@ -11,20 +11,20 @@
 
 namespace {
 
-std::string S(const std::string& body) { return "$" + body + "*" + NmeaChecksum(body) + "\r\n"; }
-std::string Rmc(const std::string& t) { return S("GPRMC," + t + ",A,4807.038,N,01131.000,E,022.4,084.4,191194,,"); }
-std::string Gga(const std::string& t) { return S("GPGGA," + t + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"); }
+std::string GpsSentence(const std::string& body) { return "$" + body + "*" + NmeaChecksum(body) + "\r\n"; }
+std::string GpsRmc(const std::string& t) { return GpsSentence("GPRMC," + t + ",A,4807.038,N,01131.000,E,022.4,084.4,191194,,"); }
+std::string GpsGga(const std::string& t) { return GpsSentence("GPGGA," + t + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"); }
 
 using SMGps = FakeClockFixture;
 
 TEST_F(SMGps, FixValuesAndHasValueFlags) {
   TQXReceiveHarness rx(142);
   EXPECT_EQ(rx.Decoder().DatenelementeAnzahl(0), 41);
-  const std::string fix1 = Rmc("120000") + Gga("120000") + S("GPSMGPS,1,2,3,4,5,6") +
-                           S("GPUNILOG,11.5,2,3,4,5,6,7,---,9") + S("MLINK,05: -.- V,06: 3.5 A,12: -,- %");
+  const std::string fix1 = GpsRmc("120000") + GpsGga("120000") + GpsSentence("GPSMGPS,1,2,3,4,5,6") +
+                           GpsSentence("GPUNILOG,11.5,2,3,4,5,6,7,---,9") + GpsSentence("MLINK,05: -.- V,06: 3.5 A,12: -,- %");
   // Another sentence's fields in the same chunk name no unit.
-  const std::string fix2 = Rmc("120001") + Gga("120001") + S("GPXXX,07: 1 km,08: 2 m");
-  rx.Feed(fix1 + fix2 + Rmc("120002") + "\r\n");
+  const std::string fix2 = GpsRmc("120001") + GpsGga("120001") + GpsSentence("GPXXX,07: 1 km,08: 2 m");
+  rx.Feed(fix1 + fix2 + GpsRmc("120002") + "\r\n");
   const auto sets = rx.DataSets(0);
   ASSERT_EQ(sets.size(), 1u);
   const auto rows = rx.Draw(sets[0]);
@@ -57,7 +57,7 @@ TEST_F(SMGps, CounterMayRunSixtyAhead) {
   TQXReceiveHarness rx(142);
   auto& d = rx.Driver<TQXSM_GPS_LOG>();
   auto rec = [](uint32_t counter) {
-    Bytes r = Rmc("120000");
+    Bytes r = GpsRmc("120000");
     for (int i = 0; i < 4; ++i) r += '\0';
     for (int i = 0; i < 4; ++i) r += static_cast<char>((counter >> (8 * i)) & 0xFF);
     return r;
@@ -72,7 +72,7 @@ TEST_F(SMGps, BadInput) {
   Si().Enabled = false;
   TQXReceiveHarness rx(142);
   std::mt19937 rng(142);
-  const std::string good = Rmc("120000") + S("MLINK,99: 1 V,x: 2 A,03: 1e400 V,04") + S("GPUNILOG,,,") + Rmc("120001");
+  const std::string good = GpsRmc("120000") + GpsSentence("MLINK,99: 1 V,x: 2 A,03: 1e400 V,04") + GpsSentence("GPUNILOG,,,") + GpsRmc("120001");
   for (int i = 0; i < 2000; ++i) {
     std::string chunk = good;
     for (int m = static_cast<int>(rng() % 5); m > 0; --m) chunk[rng() % chunk.size()] = "$*,:- \r\n"[rng() % 8];

@@ -47,7 +47,7 @@ struct UT2Rec {
 };
 
 // A live line: the ten fields, padded to 71 characters before CR LF.
-Bytes Line(const std::string& time, int number, const std::string& amp = "10.00", const std::string& temp = "25.0") {
+Bytes UniTest2Line(const std::string& time, int number, const std::string& amp = "10.00", const std::string& temp = "25.0") {
   std::string s = time + ";" + std::to_string(number) + ";12.00;" + amp + ";6000;100;0.50;" + temp + ";0.0;0.0;";
   s.resize(std::max<size_t>(s.size(), 69), ' ');
   return s + "\r\n";
@@ -229,8 +229,8 @@ TEST(UniTest2Driver, LinesClockPausesAndOptions) {
   TQXReceiveHarness rx(11);
   const std::vector<std::pair<std::string, std::string>> lines = {
       {"32760.0", "10.00"}, {"5.0", "0.00"}, {"6.0", "0.00"}, {"7.0", "0.00"}, {"8.0", "0.00"}, {"9.0", "0.00"}};
-  for (const auto& [t, a] : lines) ASSERT_TRUE(rx.Receive(Line(t, 1, a))) << t;
-  ASSERT_TRUE(rx.Receive(Line("10.0", 1, "0.00", "")));
+  for (const auto& [t, a] : lines) ASSERT_TRUE(rx.Receive(UniTest2Line(t, 1, a))) << t;
+  ASSERT_TRUE(rx.Receive(UniTest2Line("10.0", 1, "0.00", "")));
   GlobalSettings().Checkbox_MesspausenAusblendung = false;
   GlobalSettings().Messpausenersatz_Wert = 1;
   // 32760 -> 5 is a clock overrun, not a new data set.
@@ -307,7 +307,7 @@ TEST(UniTest2Driver, HeaderAndDataSetSplit) {
 TEST(UniTest2Driver, BadInputNeverCrashes) {
   TQXUniTestII driver;
   IQXTelegramDecoder& d = driver;
-  FuzzDriver(d, {UT2Rec().Make(), Line("12.5", 3)}, 3000, 11);
+  FuzzDriver(d, {UT2Rec().Make(), UniTest2Line("12.5", 3)}, 3000, 11);
   UT2Rig r;
   r.memory.assign(5, Bytes(21, '\x7F'));
   r.tb->ButtonDatenspeicherAuslesenClick();

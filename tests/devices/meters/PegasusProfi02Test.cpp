@@ -12,7 +12,7 @@ namespace {
 
 Bytes B(const char* s, size_t n) { return Bytes(s, n); }
 
-struct Sink : IPegasusSink {
+struct PegasusSink : IPegasusSink {
   std::array<double, 4> filled{}, live{};
   int calls = 0;
   void ShowCharges(const std::array<double, 4>& f, const std::array<double, 4>& l) override {
@@ -62,7 +62,7 @@ TEST_F(PegasusFixture, OneTelegramPerActiveOutput) {
 
 TEST_F(PegasusFixture, ChargeSumsOnBothPaths) {
   TQXPegasusProfi02 d;
-  Sink sink;
+  PegasusSink sink;
   d.SetSink(&sink);
   ActiveSession().State().ShownChannel = 1;
   LiveDisplays live;

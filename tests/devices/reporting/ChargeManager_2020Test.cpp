@@ -20,30 +20,30 @@ struct CM20 {
   int volt = 0, ampere = 0, b18 = 0, b22 = 0;
 };
 
-void PutWord(Bytes& b, int pos, int v) {
+void Cm20PutWord(Bytes& b, int pos, int v) {
   b[static_cast<size_t>(pos - 1)] = static_cast<char>((v >> 8) & 0xFF);
   b[static_cast<size_t>(pos)] = static_cast<char>(v & 0xFF);
 }
-void PutTriple(Bytes& b, int pos, uint32_t v) {
+void Cm20PutTriple(Bytes& b, int pos, uint32_t v) {
   for (int i = 0; i < 3; ++i) b[static_cast<size_t>(pos - 1 + i)] = static_cast<char>((v >> (8 * (2 - i))) & 0xFF);
 }
 
 // The 22-byte telegram; positions as the charger counts them, from 1.
-Bytes Telegram(const CM20& f) {
+Bytes Cm20Telegram(const CM20& f) {
   Bytes b(22, '\0');
   b[0] = static_cast<char>(f.output);
   b[3] = static_cast<char>(f.program);
   b[4] = static_cast<char>(f.state);
-  PutTriple(b, 6, f.charged);
-  PutTriple(b, 9, f.discharged);
-  PutWord(b, 12, f.volt);
-  PutWord(b, 14, f.ampere);
+  Cm20PutTriple(b, 6, f.charged);
+  Cm20PutTriple(b, 9, f.discharged);
+  Cm20PutWord(b, 12, f.volt);
+  Cm20PutWord(b, 14, f.ampere);
   b[17] = static_cast<char>(f.b18);
   b[21] = static_cast<char>(f.b22);
   return b;
 }
 
-CM20 At(int output, int state, int program = 7) {
+CM20 Cm20At(int output, int state, int program = 7) {
   CM20 f;
   f.output = output;
   f.state = state;
@@ -78,12 +78,12 @@ TEST_F(CM2020Fixture, ValidityAndTenChannels) {
   EXPECT_EQ(d.DatenelementeAnzahl(0), 6);
   EXPECT_TRUE(sink->Contains("DatenelementeAnzahl : 5 + 1 (ChrgMngr 2020)"));
   for (int output = 0; output <= 12; ++output) {
-    const Bytes t = Telegram(At(output, 1));
+    const Bytes t = Cm20Telegram(Cm20At(output, 1));
     const bool valid = output >= 1 && output <= 10;
     EXPECT_EQ(d.DatenGueltig(t), valid) << output;
     EXPECT_EQ(d.GetDatenKanal(t), valid && output > 1 ? output - 1 : 0) << output;
   }
-  const Bytes good = Telegram(At(10, 1));
+  const Bytes good = Cm20Telegram(Cm20At(10, 1));
   EXPECT_FALSE(d.DatenGueltig(good.substr(0, 21)));
   EXPECT_FALSE(d.DatenGueltig(good + good));
   EXPECT_TRUE(sink->Contains("GetDatenKanal --> Kanal 10 (ChrgMngr 2020)"));
@@ -103,11 +103,11 @@ TEST_F(CM2020Fixture, StatusTextsAndRecordedStates) {
   IQXTelegramDecoder& d = driver;
   for (const auto& c : cases) {
     std::string name;
-    d.DatensatzName(Telegram(At(1, c.state, c.program)), name);
+    d.DatensatzName(Cm20Telegram(Cm20At(1, c.state, c.program)), name);
     EXPECT_EQ(name, c.text);
   }
   for (int state = 0; state <= 9; ++state)
-    EXPECT_EQ(d.IsLogData(Telegram(At(3, state))), state >= 1 && state <= 7) << state;
+    EXPECT_EQ(d.IsLogData(Cm20Telegram(Cm20At(3, state))), state >= 1 && state <= 7) << state;
   EXPECT_TRUE(sink->Contains("DatensatzName --> CHK - Entladen (ChrgMngr 2020)"));
   EXPECT_TRUE(sink->Contains("IsLogData --> Daten werden NICHT aufgezeichnet (ChrgMngr 2020)"));
 }
@@ -136,8 +136,8 @@ TEST_F(CM2020Fixture, DatensatzAenderungByStateCounterMarkerAndTimeGap) {
   TQXChargeManager2020 d;
   for (const auto& s : steps) {
     host.now += s.wait * kSecond;
-    CM20 f = At(s.output, s.state);
-    EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(Telegram(f), s.marker, s.counter), s.first), s.expected)
+    CM20 f = Cm20At(s.output, s.state);
+    EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(Cm20Telegram(f), s.marker, s.counter), s.first), s.expected)
         << s.what;
   }
   EXPECT_EQ(d.LastState[0], 2);
@@ -148,24 +148,24 @@ TEST_F(CM2020Fixture, DatensatzAenderungByStateCounterMarkerAndTimeGap) {
   EXPECT_TRUE(sink->Contains("DatensatzAenderung --> Neuer Datensatz Kanal 5 (ChrgMngr 2020)"));
 
   // An output byte outside 1..10 only answers the first flag and changes nothing.
-  EXPECT_FALSE(d.DatensatzAenderung(MakeStoredRecord(Telegram(At(11, 3)), 0, 99), false));
-  EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(Telegram(At(0, 3)), 0, 99), true));
+  EXPECT_FALSE(d.DatensatzAenderung(MakeStoredRecord(Cm20Telegram(Cm20At(11, 3)), 0, 99), false));
+  EXPECT_TRUE(d.DatensatzAenderung(MakeStoredRecord(Cm20Telegram(Cm20At(0, 3)), 0, 99), true));
   EXPECT_EQ(d.Split[0].LastCounter, 10);
 }
 
 TEST_F(CM2020Fixture, LivePathFillsTheDisplaysOfTheShownOutput) {
   TQXChargeManager2020 driver;
   IQXTelegramDecoder& d = driver;
-  CM20 f = At(2, 4, 9);
+  CM20 f = Cm20At(2, 4, 9);
   f.volt = 11234;
   f.ampere = 1500;
   f.discharged = 123456;
   LiveDisplays live;
   TQXValues values{};
-  d.KonvertierenGeratedaten(true, false, Telegram(f), -1, 5, 500, live, values);
+  d.KonvertierenGeratedaten(true, false, Cm20Telegram(f), -1, 5, 500, live, values);
   EXPECT_EQ(live.Revision, 0u);  // output 2 is not shown
   ActiveSession().State().ShownChannel = 1;
-  d.KonvertierenGeratedaten(true, false, Telegram(f), -1, 5, 500, live, values);
+  d.KonvertierenGeratedaten(true, false, Cm20Telegram(f), -1, 5, 500, live, values);
   EXPECT_EQ(live.LCDText(1).Text, "11.23 V");
   EXPECT_EQ(live.LCDText(2).Text, "1.50 A");
   EXPECT_EQ(live.LCDText(3).Text, "1234.6 mAh");
@@ -208,7 +208,7 @@ TEST_F(CM2020Fixture, FillPathRecordsOnlyTheValuesTheStateSelects) {
   IQXTelegramDecoder& d = driver;
   LiveDisplays live;
   for (const auto& c : cases) {
-    CM20 f = At(3, c.state);
+    CM20 f = Cm20At(3, c.state);
     f.volt = 4100;
     f.ampere = 2500;
     f.b18 = c.b18;
@@ -218,7 +218,7 @@ TEST_F(CM2020Fixture, FillPathRecordsOnlyTheValuesTheStateSelects) {
       v.Valid = true;
       v.Value = -1;
     }
-    d.KonvertierenGeratedaten(false, true, MakeStoredRecord(Telegram(f), 0, 9), 4, 9, 1500, live, values);
+    d.KonvertierenGeratedaten(false, true, MakeStoredRecord(Cm20Telegram(f), 0, 9), 4, 9, 1500, live, values);
     const double full[6] = {13.5, 4.1, 4.1, 2.5, c.mah, 4.1 * 2.5};
     for (int n = 0; n < 6; ++n) {
       const bool present = std::find(c.present.begin(), c.present.end(), n) != c.present.end();
@@ -235,10 +235,10 @@ TEST_F(CM2020Fixture, LiveRunSplitsByGapButAReplayDoesNot) {
   TQXReceiveHarness rec(42);
   auto receive = [&](double wait, int output) {
     host.now += wait * kSecond;
-    CM20 f = At(output, 1);
+    CM20 f = Cm20At(output, 1);
     f.b22 = 12;
     f.charged = static_cast<uint32_t>(rec.Counter(output - 1) * 100);
-    rec.Receive(Telegram(f));  // judged as it arrives
+    rec.Receive(Cm20Telegram(f));  // judged as it arrives
   };
   for (int i = 0; i < 3; ++i) receive(1, 7);
   receive(16.5, 7);  // the charger was silent for 16.5 s
@@ -263,11 +263,11 @@ TEST_F(CM2020Fixture, LiveRunSplitsByGapButAReplayDoesNot) {
 TEST_F(CM2020Fixture, CutShortOrGarbageTelegramsNeverCrash) {
   TQXChargeManager2020 driver;
   IQXTelegramDecoder& d = driver;
-  CM20 f = At(10, 0xFF, 0xFF);
+  CM20 f = Cm20At(10, 0xFF, 0xFF);
   f.charged = 0xFFFFFF;
   f.volt = 0xFFFF;
   f.b22 = 30;
-  FuzzDriver(d, {Telegram(At(1, 1)), Telegram(f), Telegram(At(5, 2, 8))}, 4000, 2020);
+  FuzzDriver(d, {Cm20Telegram(Cm20At(1, 1)), Cm20Telegram(f), Cm20Telegram(Cm20At(5, 2, 8))}, 4000, 2020);
 }
 
 TEST(CM2020Registration, FactoryAndDeviceFile) {

@@ -32,7 +32,7 @@ Bytes RawLine(char mode, const std::vector<int>& mv, const Bytes& tail = "0000")
 }
 
 // As the main window hands it on: the counter in front.
-Bytes Line(int timeValue, char mode, const std::vector<int>& mv, const Bytes& tail = "0000") {
+Bytes LipoControlLine(int timeValue, char mode, const std::vector<int>& mv, const Bytes& tail = "0000") {
   return Format("%6d", {timeValue}) + RawLine(mode, mv, tail);
 }
 
@@ -56,12 +56,12 @@ struct LipoFixture : ReportingLogFixture {
 TEST_F(LipoFixture, DatenGueltigChecksLengthCellCountFormFeedAndCr) {
   TQXLipoControl driver;
   IQXTelegramDecoder& d = driver;
-  const Bytes six = Line(1, 'I', Cells(6));
+  const Bytes six = LipoControlLine(1, 'I', Cells(6));
   ASSERT_EQ(six.size(), 40u);
-  const Bytes twelve = Line(1, 'I', Cells(12));
+  const Bytes twelve = LipoControlLine(1, 'I', Cells(12));
   ASSERT_EQ(twelve.size(), 64u);
   ASSERT_EQ(twelve[10], '<');
-  const Bytes two = Line(1, 'I', Cells(2));
+  const Bytes two = LipoControlLine(1, 'I', Cells(2));
   ASSERT_EQ(two.size(), 24u);
   for (const Bytes& good : {six, twelve, two}) EXPECT_TRUE(d.DatenGueltig(good)) << StrToReadableAscii(good);
   EXPECT_TRUE(sink->Contains("DatenGueltig --> Daten gültig (LipoControl)"));
@@ -73,8 +73,8 @@ TEST_F(LipoFixture, DatenGueltigChecksLengthCellCountFormFeedAndCr) {
   lf.back() = '\n';
   Bytes countOff = six;
   countOff[10] = '7';  // says 7 cells in a 6-cell line
-  const Bytes thirteen = Line(1, 'I', Cells(13));
-  const Bytes one = Line(1, 'I', Cells(1)) + "xxxx";  // 24 characters, one cell
+  const Bytes thirteen = LipoControlLine(1, 'I', Cells(13));
+  const Bytes one = LipoControlLine(1, 'I', Cells(1)) + "xxxx";  // 24 characters, one cell
   for (const Bytes& bad : {noFF, lf, countOff, thirteen, one, six.substr(0, 39), six + "\r", Bytes(), Bytes(23, '\r'),
                            six.substr(6)})
     EXPECT_FALSE(d.DatenGueltig(bad)) << StrToReadableAscii(bad);
@@ -91,7 +91,7 @@ TEST_F(LipoFixture, OnlyBalancingModesAreRecorded) {
   IQXTelegramDecoder& d = driver;
   for (char m : std::string("ABCDEFGHIQRSTUVXYZ?")) {
     const bool want = std::string("GHIXY").find(m) != std::string::npos;
-    EXPECT_EQ(d.IsLogData(Line(5, m, Cells(3))), want) << m;
+    EXPECT_EQ(d.IsLogData(LipoControlLine(5, m, Cells(3))), want) << m;
   }
   EXPECT_FALSE(d.IsLogData(Bytes()));
   EXPECT_TRUE(sink->Contains("Mode: F"));
@@ -99,7 +99,7 @@ TEST_F(LipoFixture, OnlyBalancingModesAreRecorded) {
   EXPECT_TRUE(sink->Contains("IsLogData --> Daten werden NICHT aufgezeichnet (LipoControl)"));
   EXPECT_EQ(d.DatenelementeAnzahl(0), 15);
   EXPECT_EQ(d.GetMaxKanal(), 0);
-  EXPECT_EQ(d.GetDatenKanal(Line(5, 'I', Cells(3))), 0);
+  EXPECT_EQ(d.GetDatenKanal(LipoControlLine(5, 'I', Cells(3))), 0);
 }
 
 TEST_F(LipoFixture, ModeTexts) {
@@ -116,7 +116,7 @@ TEST_F(LipoFixture, LiveDecodingFillsGaugesDigitsGridAndCellBars) {
   LiveDisplays live;
   TQXValues none{};
   // The four characters behind the last cell hold hex digits: they must not read as cell 4.
-  d.KonvertierenGeratedaten(true, false, Line(17, 'I', {3701, 3705, 3699}, "0FA0"), -1, 3, 1000, live, none);
+  d.KonvertierenGeratedaten(true, false, LipoControlLine(17, 'I', {3701, 3705, 3699}, "0FA0"), -1, 3, 1000, live, none);
   for (const auto& v : none) EXPECT_FALSE(v.Valid);
   EXPECT_DOUBLE_EQ(live.Gauge(1).Value, 3.701 + 3.705 + 3.699);
   EXPECT_DOUBLE_EQ(live.Gauge(2).Value, 3.701);
@@ -145,9 +145,9 @@ TEST_F(LipoFixture, LiveDecodingFillsGaugesDigitsGridAndCellBars) {
   EXPECT_EQ(bars.Labels, (std::vector<std::string>{"1", "2", "3"}));
 
   // A two-cell line shows both bars; a cell at 0 gets none and the next line clears the old bars.
-  d.KonvertierenGeratedaten(true, false, Line(18, 'H', {4100, 4150}), -1, 4, 1000, live, none);
+  d.KonvertierenGeratedaten(true, false, LipoControlLine(18, 'H', {4100, 4150}), -1, 4, 1000, live, none);
   EXPECT_EQ(bars.Labels, (std::vector<std::string>{"1", "2"}));
-  d.KonvertierenGeratedaten(true, false, Line(19, 'H', {4100, 0, 4000, 4050}), -1, 5, 1000, live, none);
+  d.KonvertierenGeratedaten(true, false, LipoControlLine(19, 'H', {4100, 0, 4000, 4050}), -1, 5, 1000, live, none);
   EXPECT_EQ(bars.Labels, (std::vector<std::string>{"1", "3", "4"}));
   // The empty cell is left out of the minimum.
   EXPECT_EQ(live.LCDText(2).Text, FormatFloat("0.00\" %\"", static_cast<double>(4.0f / 4.1f * 100.0f)));
@@ -160,7 +160,7 @@ TEST_F(LipoFixture, FillDecodingGivesFifteenValuesAndThePanel) {
   TQXValues v{};
   std::vector<int> mv;
   for (int k = 0; k < 12; ++k) mv.push_back(3600 + 10 * k);
-  d.KonvertierenGeratedaten(false, true, MakeStoredRecord(Line(42, 'Y', mv), 0, 9), 0, 9, 1000, fill, v);
+  d.KonvertierenGeratedaten(false, true, MakeStoredRecord(LipoControlLine(42, 'Y', mv), 0, 9), 0, 9, 1000, fill, v);
   EXPECT_DOUBLE_EQ(v[0].Value, 42);
   double total = 0;
   for (int k = 0; k < 12; ++k) {
@@ -177,7 +177,7 @@ TEST_F(LipoFixture, FillDecodingGivesFifteenValuesAndThePanel) {
 
   // Cells 1 and 2 only: the rest reads 0, balance from the two.
   TQXValues w{};
-  d.KonvertierenGeratedaten(false, true, MakeStoredRecord(Line(43, 'I', {3000, 0}), 0, 10), 1, 10, 1000, fill, w);
+  d.KonvertierenGeratedaten(false, true, MakeStoredRecord(LipoControlLine(43, 'I', {3000, 0}), 0, 10), 1, 10, 1000, fill, w);
   EXPECT_DOUBLE_EQ(w[1].Value, 3.0);
   EXPECT_DOUBLE_EQ(w[2].Value, 100.0);  // the empty cell counts for neither extreme
   for (int k = 4; k < 15; ++k) EXPECT_EQ(w[static_cast<size_t>(k)].Value, 0) << k;
@@ -209,7 +209,7 @@ TEST_F(LipoFixture, DataSetSplitFollowsTimeValueModeMarkerAndCounter) {
       {2, 'H', 0, 22, false, false, "time forward by 2"},
   };
   for (const Step& s : steps)
-    EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(Line(s.timeValue, s.mode, Cells(4)), s.marker, s.counter), s.first),
+    EXPECT_EQ(d.DatensatzAenderung(MakeStoredRecord(LipoControlLine(s.timeValue, s.mode, Cells(4)), s.marker, s.counter), s.first),
               s.want)
         << s.why;
   EXPECT_TRUE(sink->Contains("DatensatzAenderung --> Neuer Datensatz (LipoControl)"));
@@ -223,7 +223,7 @@ TEST_F(LipoFixture, DataSetNameIsModeAndCurrentTime) {
   IQXTelegramDecoder& d = driver;
   host.now = EncodeDateTime(2026, 3, 4, 9, 8, 7, 0);
   std::string name;
-  d.DatensatzName(MakeStoredRecord(Line(3, 'I', Cells(3)), 0, 1), name);
+  d.DatensatzName(MakeStoredRecord(LipoControlLine(3, 'I', Cells(3)), 0, 1), name);
   EXPECT_EQ(name, "Lipo charge mode - Balancing    (09:08:07)");
   EXPECT_TRUE(sink->Contains("DatensatzName --> Lipo charge mode - Balancing    (09:08:07) (LipoControl)"));
 }
@@ -309,7 +309,7 @@ TEST_F(LipoFixture, FramingOfTypeCode120CutsLinesAndPutsTheCounterInFront) {
 
 TEST_F(LipoFixture, CutShortAndGarbageTelegramsNeverCrash) {
   TQXLipoControl d;
-  FuzzDriver(d, {Line(5, 'I', {3701, 3705, 3699}), Line(999999, 'Y', Cells(12)), Line(1, 'F', Cells(2))}, 4000, 4711);
+  FuzzDriver(d, {LipoControlLine(5, 'I', {3701, 3705, 3699}), LipoControlLine(999999, 'Y', Cells(12)), LipoControlLine(1, 'F', Cells(2))}, 4000, 4711);
   // Framing: random chunks never leave a rest longer than a line.
   std::mt19937 rng(99);
   Bytes rest;

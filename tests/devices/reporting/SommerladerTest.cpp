@@ -43,7 +43,7 @@ std::string N5(int v) {
 }
 
 // A 119-character line: fields at their columns, blanks between, LF CR at the end.
-Bytes Line(const SommerFields& f) {
+Bytes SommerLine(const SommerFields& f) {
   Bytes s(117, ' ');
   Put(s, 1, f.code);
   Put(s, 16, N5(f.high));
@@ -101,7 +101,7 @@ struct SommerFixture : ReportingLogFixture {
 TEST_F(SommerFixture, ValidityChecksLengthEndProgramCodeAndOutput) {
   TQXSommerlader driver;
   IQXTelegramDecoder& d = driver;
-  const Bytes good = Line(SommerFields());
+  const Bytes good = SommerLine(SommerFields());
   ASSERT_EQ(good.size(), 119u);
   EXPECT_TRUE(d.DatenGueltig(good));
   EXPECT_TRUE(sink->Contains("DatenGueltig --> Daten gültig (SommerLader)"));
@@ -114,7 +114,7 @@ TEST_F(SommerFixture, ValidityChecksLengthEndProgramCodeAndOutput) {
   auto with = [](auto change) {
     SommerFields f;
     change(f);
-    return Line(f);
+    return SommerLine(f);
   };
   const std::vector<Case> cases = {
       {"blank and 3", with([](SommerFields& f) { f.code = " 3"; }), true},
@@ -155,10 +155,10 @@ TEST_F(SommerFixture, ChannelsFollowTheOutputDigit) {
   for (const auto& [o, ch] : map) {
     SommerFields f;
     f.output = o;
-    EXPECT_EQ(d.GetDatenKanal(Line(f)), ch) << o;
+    EXPECT_EQ(d.GetDatenKanal(SommerLine(f)), ch) << o;
   }
   // An Abraxas line of output 3 is still valid and filed in channel index 2.
-  EXPECT_TRUE(d.DatenGueltig(Line(At('3', 100))));
+  EXPECT_TRUE(d.DatenGueltig(SommerLine(At('3', 100))));
   EXPECT_TRUE(sink->Contains("GetDatenKanal --> Kanal 3 (SommerLader)"));
   EXPECT_EQ(d.GetDatenKanal(Bytes()), 0);
 }
@@ -192,7 +192,7 @@ TEST_F(SommerFixture, RecordingAndGraphicDecisions) {
     f.program = c.program;
     f.flags = c.flags;
     f.state = c.state;
-    const Bytes line = Line(f);
+    const Bytes line = SommerLine(f);
     EXPECT_EQ(d.IsLogData(line), c.log) << c.what;
     EXPECT_EQ(d.IsGraphicData(line), c.graphic) << c.what;
     // The stored record is judged the same way for drawing.
@@ -202,19 +202,19 @@ TEST_F(SommerFixture, RecordingAndGraphicDecisions) {
   EXPECT_TRUE(sink->Contains("IsLogData --> Daten werden NICHT aufgezeichnet (SommerLader)"));
   EXPECT_TRUE(sink->Contains("IsGraphicData --> KEINE Grafikdaten (SommerLader)"));
   // Not a whole line: never recorded.
-  const Bytes good = Line(SommerFields());
+  const Bytes good = SommerLine(SommerFields());
   EXPECT_FALSE(d.IsLogData(good.substr(0, 118)));
   SommerFields bad;
   bad.code = "05";
-  EXPECT_FALSE(d.IsLogData(Line(bad)));
-  EXPECT_FALSE(d.IsGraphicData(Line(bad)));
+  EXPECT_FALSE(d.IsLogData(SommerLine(bad)));
+  EXPECT_FALSE(d.IsGraphicData(SommerLine(bad)));
 }
 
 TEST_F(SommerFixture, DataSetSplitPerOutput) {
   TQXSommerlader driver;
   IQXTelegramDecoder& d = driver;
   auto judge = [&](const SommerFields& f, uint32_t counter, bool first = false, uint32_t marker = 0) {
-    return d.DatensatzAenderung(MakeStoredRecord(Line(f), marker, counter), first);
+    return d.DatensatzAenderung(MakeStoredRecord(SommerLine(f), marker, counter), first);
   };
   EXPECT_TRUE(judge(At('2', 1000), 7, true));
   EXPECT_FALSE(judge(At('2', 1001), 8));
@@ -279,7 +279,7 @@ TEST_F(SommerFixture, DataSetNames) {
     f.battery = c.battery;
     f.cycle = c.cycle;
     std::string name;
-    d.DatensatzName(MakeStoredRecord(Line(f), 0, 1), name);
+    d.DatensatzName(MakeStoredRecord(SommerLine(f), 0, 1), name);
     EXPECT_EQ(name, c.name) << c.what;
   }
   EXPECT_TRUE(sink->Contains("DatensatzName --> auto Entladen - NiMH (SommerLader)"));
@@ -298,12 +298,12 @@ TEST_F(SommerFixture, EnergyField) {
     SommerFields f;
     f.whDigitsCharge = c.d;
     f.whCharge = c.digits;
-    EXPECT_NEAR(ParseSommerLine(Line(f)).Wh, c.wh, 1e-9) << c.d << c.digits;
+    EXPECT_NEAR(ParseSommerLine(SommerLine(f)).Wh, c.wh, 1e-9) << c.d << c.digits;
   }
   // Discharging reads the second field.
   SommerFields f;
   f.direction = '0';
-  EXPECT_NEAR(ParseSommerLine(Line(f)).Wh, 5.67, 1e-9);
+  EXPECT_NEAR(ParseSommerLine(SommerLine(f)).Wh, 5.67, 1e-9);
 }
 
 TEST_F(SommerFixture, LiveAndFillDecoding) {
@@ -315,12 +315,12 @@ TEST_F(SommerFixture, LiveAndFillDecoding) {
   f.high = 1;
 
   // Output 2 is not the channel shown: the live displays stay untouched.
-  d.KonvertierenGeratedaten(true, false, Line(f), -1, 1, 1000, live, values);
+  d.KonvertierenGeratedaten(true, false, SommerLine(f), -1, 1, 1000, live, values);
   EXPECT_EQ(live.LiveDatenGrid.RowCount(), 0);
   EXPECT_EQ(live.LCDText(1).Text, "");
 
   ActiveSession().State().ShownChannel = 1;
-  d.KonvertierenGeratedaten(true, false, Line(f), -1, 1, 1000, live, values);
+  d.KonvertierenGeratedaten(true, false, SommerLine(f), -1, 1, 1000, live, values);
   EXPECT_EQ(live.LCDText(1).Text, "11.100 V");
   EXPECT_EQ(live.LCDText(2).Text, "+2.500 A");
   EXPECT_EQ(live.LCDText(3).Text, "+480 mAh");
@@ -343,7 +343,7 @@ TEST_F(SommerFixture, LiveAndFillDecoding) {
   // Fill path, discharging: capacity and energy from the discharge fields, sign "-".
   f.direction = '0';
   LiveDisplays fill;
-  d.KonvertierenGeratedaten(false, true, MakeStoredRecord(Line(f), 0, 1), 0, 1, 1000, fill, values);
+  d.KonvertierenGeratedaten(false, true, MakeStoredRecord(SommerLine(f), 0, 1), 0, 1, 1000, fill, values);
   const double expect[7] = {43500, 11.1, 2.5, 120, 11.1 * 2.5, 5.67, 12.5};
   for (int i = 0; i < 7; ++i) {
     EXPECT_TRUE(values[static_cast<size_t>(i)].Valid) << i;
@@ -364,10 +364,10 @@ TEST_F(SommerFixture, RedrawGivesTheSameValuesWithPauseReplacement) {
     SommerFields a = At('1', t);
     a.ma = ma;
     a.mv = 11000 + ma;
-    ASSERT_TRUE(rec.Receive(Line(a)));
+    ASSERT_TRUE(rec.Receive(SommerLine(a)));
     SommerFields b = At('4', t);
     b.ma = 500;
-    ASSERT_TRUE(rec.Receive(Line(b)));
+    ASSERT_TRUE(rec.Receive(SommerLine(b)));
     ++t;
   }
   ASSERT_EQ(rec.DataSets(0).size(), 1u);
@@ -392,7 +392,7 @@ TEST_F(SommerFixture, RedrawGivesTheSameValuesWithPauseReplacement) {
   TQXValues none{};
   SommerFields low = At('1', 99);
   low.ma = 0;
-  d.KonvertierenGeratedaten(true, false, Line(low), -1, 50, 1000, live, none);
+  d.KonvertierenGeratedaten(true, false, SommerLine(low), -1, 50, 1000, live, none);
   EXPECT_TRUE(SameRows(first, rec.Draw(rec.DataSets(0)[0])));
 }
 
@@ -433,8 +433,8 @@ TEST_F(SommerFixture, FramingHandsOnWholeLines) {
       return result;
     };
     auto frame = [&](Bytes chunk) { rx.Feed(chunk); };
-    const Bytes a = Line(At('1', 1));
-    const Bytes b = Line(At('2', 2));
+    const Bytes a = SommerLine(At('1', 1));
+    const Bytes b = SommerLine(At('2', 2));
     frame(a);
     frame(Bytes(3, '\0') + "\r" + b);  // leading NULs and one CR removed
     frame(b.substr(0, 50));
@@ -461,11 +461,11 @@ TEST_F(SommerFixture, CutShortAndGarbageLinesAreHarmless) {
   SommerFields e = At('3', 8);
   e.code = " 3";
   e.state = '1';
-  FuzzDriver(d, {Line(At('1', 5)), Line(c), Line(e)}, 4000, 4711);
+  FuzzDriver(d, {SommerLine(At('1', 5)), SommerLine(c), SommerLine(e)}, 4000, 4711);
   // The live path also shows a cut-short line without crashing and leaves the values alone.
   LiveDisplays live;
   TQXValues values{};
-  const Bytes good = Line(At('1', 5));
+  const Bytes good = SommerLine(At('1', 5));
   for (size_t n = 0; n <= good.size(); ++n) {
     d.KonvertierenGeratedaten(true, false, good.substr(0, n), -1, 1, 1000, live, values);
     for (const auto& v : values) EXPECT_FALSE(v.Valid);

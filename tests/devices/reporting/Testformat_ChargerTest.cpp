@@ -22,7 +22,7 @@ struct LineFields {
 };
 
 // A 44-character line: columns as the format fixes them, blanks between, CR LF at the end.
-Bytes Line(const LineFields& f) {
+Bytes TestformatLine(const LineFields& f) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%c %06d %05d %05d %06d %c%04d    %c    \r\n", f.channel, f.time, f.mv, f.ma, f.mah,
                 f.tempSign, f.temp, f.mode);
@@ -47,7 +47,7 @@ using TestChargerFixture = ReportingLogFixture;
 TEST_F(TestChargerFixture, DatenGueltigWantsExactly44CharactersEndingInCrLf) {
   TQXTestCharger driver;
   IQXTelegramDecoder& d = driver;
-  const Bytes good = Line(L('1', 5));
+  const Bytes good = TestformatLine(L('1', 5));
   ASSERT_EQ(good.size(), 44u);
   EXPECT_TRUE(d.DatenGueltig(good));
   EXPECT_TRUE(sink->Contains("DatenGueltig --> Daten gültig (Test Charger)"));
@@ -66,10 +66,10 @@ TEST_F(TestChargerFixture, ChannelFromTheFirstColumn) {
   TQXTestCharger driver;
   IQXTelegramDecoder& d = driver;
   EXPECT_EQ(d.GetMaxKanal(), 2);
-  EXPECT_EQ(d.GetDatenKanal(Line(L('1', 1))), 0);
-  EXPECT_EQ(d.GetDatenKanal(Line(L('2', 1))), 1);
-  EXPECT_EQ(d.GetDatenKanal(Line(L('3', 1))), 2);
-  EXPECT_EQ(d.GetDatenKanal(Line(L('4', 1))), 0);
+  EXPECT_EQ(d.GetDatenKanal(TestformatLine(L('1', 1))), 0);
+  EXPECT_EQ(d.GetDatenKanal(TestformatLine(L('2', 1))), 1);
+  EXPECT_EQ(d.GetDatenKanal(TestformatLine(L('3', 1))), 2);
+  EXPECT_EQ(d.GetDatenKanal(TestformatLine(L('4', 1))), 0);
   EXPECT_EQ(d.GetDatenKanal(Bytes()), 0);
   for (const char* k : {"Kanal 1", "Kanal 2", "Kanal 3"})
     EXPECT_TRUE(sink->Contains(std::string("GetDatenKanal --> ") + k + " (Test Charger)")) << k;
@@ -79,12 +79,12 @@ TEST_F(TestChargerFixture, OnlyChargeAndDischargeLinesAreRecorded) {
   TQXTestCharger driver;
   IQXTelegramDecoder& d = driver;
   const std::vector<std::pair<char, bool>> cases = {{'0', true}, {'1', true}, {'2', false}, {'9', false}, {'x', false}};
-  for (const auto& [mode, expected] : cases) EXPECT_EQ(d.IsLogData(Line(L('1', 3, mode))), expected) << mode;
+  for (const auto& [mode, expected] : cases) EXPECT_EQ(d.IsLogData(TestformatLine(L('1', 3, mode))), expected) << mode;
   EXPECT_TRUE(sink->Contains("IsLogData --> Daten werden aufgezeichnet (Test Charger)"));
   EXPECT_TRUE(sink->Contains("IsLogData --> Daten werden NICHT aufgezeichnet (Test Charger)"));
 
   // A line of the right shape whose number fields are no numbers is not recorded.
-  Bytes garbled = Line(L('1', 3, '0'));
+  Bytes garbled = TestformatLine(L('1', 3, '0'));
   garbled[11] = 'X';  // inside the voltage field
   EXPECT_TRUE(d.DatenGueltig(garbled));
   EXPECT_FALSE(d.IsLogData(garbled));
@@ -116,7 +116,7 @@ TEST_F(TestChargerFixture, DatensatzAenderungByTimeValueMarkerAndCounter) {
   };
   TQXTestCharger d;
   for (const auto& s : steps) {
-    const Bytes rec = MakeStoredRecord(Line(L(s.channel, s.time, s.mode)), s.marker, s.counter);
+    const Bytes rec = MakeStoredRecord(TestformatLine(L(s.channel, s.time, s.mode)), s.marker, s.counter);
     EXPECT_EQ(d.DatensatzAenderung(rec, s.first), s.expected) << s.what;
   }
   EXPECT_EQ(d.LastTimeValue[0], 6);
@@ -127,11 +127,11 @@ TEST_F(TestChargerFixture, DatensatzAenderungByTimeValueMarkerAndCounter) {
 
   // A bare line (no trailer) reads as counter 1; an unknown channel only answers the first flag.
   TQXTestCharger e;
-  EXPECT_TRUE(e.DatensatzAenderung(Line(L('3', 4)), false));
+  EXPECT_TRUE(e.DatensatzAenderung(TestformatLine(L('3', 4)), false));
   EXPECT_EQ(e.Split[2].LastCounter, 1);
-  EXPECT_FALSE(e.DatensatzAenderung(Line(L('3', 5)), false));
-  EXPECT_FALSE(e.DatensatzAenderung(Line(L('7', 0)), false));
-  EXPECT_TRUE(e.DatensatzAenderung(Line(L('7', 0)), true));
+  EXPECT_FALSE(e.DatensatzAenderung(TestformatLine(L('3', 5)), false));
+  EXPECT_FALSE(e.DatensatzAenderung(TestformatLine(L('7', 0)), false));
+  EXPECT_TRUE(e.DatensatzAenderung(TestformatLine(L('7', 0)), true));
 }
 
 TEST_F(TestChargerFixture, DatensatzNameByMode) {
@@ -141,7 +141,7 @@ TEST_F(TestChargerFixture, DatensatzNameByMode) {
       {'0', "Laden"}, {'1', "Entladen"}, {'2', "Pause"}, {'9', "Idle Mode"}, {'7', "UNBEKANNTER MODUS: 7"}};
   for (const auto& [mode, expected] : cases) {
     std::string name;
-    d.DatensatzName(MakeStoredRecord(Line(L('2', 1, mode)), 0, 1), name);
+    d.DatensatzName(MakeStoredRecord(TestformatLine(L('2', 1, mode)), 0, 1), name);
     EXPECT_EQ(name, expected);
   }
   EXPECT_TRUE(sink->Contains("DatensatzName --> Entladen (Test Charger)"));
@@ -153,7 +153,7 @@ TEST_F(TestChargerFixture, LivePathFillsTheDisplaysOfTheShownChannelOnly) {
   LineFields f = L('1', 123, '0', 12345, 2500, 1234);
   LiveDisplays live;
   TQXValues values{};
-  d.KonvertierenGeratedaten(true, false, Line(f), -1, 7, 1000, live, values);
+  d.KonvertierenGeratedaten(true, false, TestformatLine(f), -1, 7, 1000, live, values);
   EXPECT_EQ(live.LCDText(1).Text, "12.345 V");
   EXPECT_EQ(live.LCDText(2).Text, "+2.500 A");
   EXPECT_EQ(live.LCDText(3).Text, "+1234 mAh");
@@ -174,20 +174,20 @@ TEST_F(TestChargerFixture, LivePathFillsTheDisplaysOfTheShownChannelOnly) {
   EXPECT_EQ(live.FloatPanel.Text, "");
 
   // Pause: shown with its text and the sign "-".
-  d.KonvertierenGeratedaten(true, false, Line(L('1', 124, '2', 12000, 0, 1234)), -1, 8, 1000, live, values);
+  d.KonvertierenGeratedaten(true, false, TestformatLine(L('1', 124, '2', 12000, 0, 1234)), -1, 8, 1000, live, values);
   EXPECT_EQ(live.LCDText(2).Text, "-0.000 A");
   EXPECT_EQ(live.LCDText(3).Text, "-1234 mAh");
   EXPECT_EQ(g.Cell(1, 5), "Pause (Kürzel: 2)");
-  d.KonvertierenGeratedaten(true, false, Line(L('1', 124, 'Q')), -1, 8, 1000, live, values);
+  d.KonvertierenGeratedaten(true, false, TestformatLine(L('1', 124, 'Q')), -1, 8, 1000, live, values);
   EXPECT_EQ(g.Cell(1, 5), "UNBEKANNTER MODUS: Q (Kürzel: Q)");
 
   // Channel 3 while channel 1 is shown: nothing changes.
   const unsigned revision = live.Revision;
-  d.KonvertierenGeratedaten(true, false, Line(L('3', 1, '1', 5000, 100, 7)), -1, 9, 1000, live, values);
+  d.KonvertierenGeratedaten(true, false, TestformatLine(L('3', 1, '1', 5000, 100, 7)), -1, 9, 1000, live, values);
   EXPECT_EQ(live.Revision, revision);
   EXPECT_EQ(g.Cell(1, 0), "124");
   ActiveSession().State().ShownChannel = 2;
-  d.KonvertierenGeratedaten(true, false, Line(L('3', 1, '1', 5000, 100, 7)), -1, 9, 1000, live, values);
+  d.KonvertierenGeratedaten(true, false, TestformatLine(L('3', 1, '1', 5000, 100, 7)), -1, 9, 1000, live, values);
   EXPECT_EQ(g.Cell(1, 0), "1");
   EXPECT_EQ(live.LCDText(2).Text, "-0.100 A");
 }
@@ -205,7 +205,7 @@ TEST_F(TestChargerFixture, FillPathValuesTemperatureAndEnergyPerDataSet) {
     f.temp = 123;
     LiveDisplays live;
     TQXValues values{};
-    d.KonvertierenGeratedaten(false, true, MakeStoredRecord(Line(f), 0, 3), 0, 3, 500, live, values);
+    d.KonvertierenGeratedaten(false, true, MakeStoredRecord(TestformatLine(f), 0, 3), 0, 3, 500, live, values);
     const double expected[7] = {40, 11.0, 1.5, 480, 16.5, 16.5 / 3600, c.expected};
     for (int i = 0; i < 7; ++i) {
       EXPECT_DOUBLE_EQ(values[static_cast<size_t>(i)].Value, expected[i]) << i;
@@ -220,7 +220,7 @@ TEST_F(TestChargerFixture, FillPathValuesTemperatureAndEnergyPerDataSet) {
 TEST_F(TestChargerFixture, AGarbledLineIsNeitherShownNorDrawn) {
   TQXTestCharger driver;
   IQXTelegramDecoder& d = driver;
-  Bytes garbled = Line(L('1', 3, '0'));
+  Bytes garbled = TestformatLine(L('1', 3, '0'));
   garbled[24] = '?';  // inside the capacity field
   LiveDisplays live;
   TQXValues values{};
@@ -235,12 +235,12 @@ TEST_F(TestChargerFixture, ThreeChannelsAreRecordedSplitNamedAndRedrawnAlike) {
   rec.Driver<TQXTestCharger>();  // the harness made the right driver
   int t = 0;
   for (int i = 0; i < 4; ++i, ++t) {  // channel 1 charging, channel 3 discharging
-    rec.Receive(Line(L('1', t, '0', 12000 + 10 * i, 2000, 10 * i)));
-    rec.Receive(Line(L('3', t, '1', 8000 - 10 * i, 1000, 5 * i)));
+    rec.Receive(TestformatLine(L('1', t, '0', 12000 + 10 * i, 2000, 10 * i)));
+    rec.Receive(TestformatLine(L('3', t, '1', 8000 - 10 * i, 1000, 5 * i)));
   }
-  for (int i = 0; i < 3; ++i) rec.Receive(Line(L('1', t++, '2', 12100, 0, 40)));  // pause: not recorded
-  for (int i = 0; i < 3; ++i, ++t) rec.Receive(Line(L('1', t, '1', 12000 - i, 3000, 2 * i)));
-  EXPECT_FALSE(rec.Receive(Line(L('1', t, '1')).substr(0, 40)));
+  for (int i = 0; i < 3; ++i) rec.Receive(TestformatLine(L('1', t++, '2', 12100, 0, 40)));  // pause: not recorded
+  for (int i = 0; i < 3; ++i, ++t) rec.Receive(TestformatLine(L('1', t, '1', 12000 - i, 3000, 2 * i)));
+  EXPECT_FALSE(rec.Receive(TestformatLine(L('1', t, '1')).substr(0, 40)));
   ASSERT_EQ(rec.Records(0).size(), 7u);
   ASSERT_EQ(rec.Records(2).size(), 4u);
   EXPECT_TRUE(rec.Records(1).empty());
@@ -267,7 +267,7 @@ TEST_F(TestChargerFixture, CutShortOrGarbageLinesNeverCrash) {
   LineFields f = L('2', 77, '1', 4000, 300, 12);
   f.tempSign = '-';
   f.temp = 55;
-  FuzzDriver(d, {Line(L('1', 5)), Line(f), Line(L('3', 0, '9'))}, 4000, 777);
+  FuzzDriver(d, {TestformatLine(L('1', 5)), TestformatLine(f), TestformatLine(L('3', 0, '9'))}, 4000, 777);
 }
 
 TEST(TestChargerRegistration, FactoryAndDeviceFiles) {

@@ -32,7 +32,7 @@ void PutPair(Bytes& b, int pos, int value) {
   b[static_cast<size_t>(pos)] = static_cast<char>(0x80 + value % 100);
 }
 
-Bytes Raw(const ESFields& f) {
+Bytes EsRaw(const ESFields& f) {
   Bytes b(76, static_cast<char>(0x80));
   b.front() = '{';
   b.back() = '}';
@@ -54,7 +54,7 @@ Bytes Raw(const ESFields& f) {
 constexpr double kDay0 = 46000.5;  // a receive time as day number
 constexpr double kSecond = 1.0 / 86400.0;
 
-Bytes Framed(const ESFields& f, double dayNumber) { return Raw(f) + FloatToStr(dayNumber); }
+Bytes Framed(const ESFields& f, double dayNumber) { return EsRaw(f) + FloatToStr(dayNumber); }
 
 struct EStationFixture : ReportingLogFixture {
   TFakeHost host;
@@ -79,7 +79,7 @@ struct EStationFixture : ReportingLogFixture {
 
 TEST_F(EStationFixture, FramingDropsStrayBytesKeepsPartsAndStampsEachTelegram) {
   TQXeStation701 dev;
-  const Bytes a = Raw({}), b = Raw({.current = 200});
+  const Bytes a = EsRaw({}), b = EsRaw({.current = 200});
   // Two stray bytes: they and the telegram up to its "}" are lost; the next one is framed.
   auto got = Feed(dev, "xy" + a + b);
   ASSERT_EQ(got.size(), 1u);
@@ -117,17 +117,17 @@ TEST_F(EStationFixture, FramingDropsStrayBytesKeepsPartsAndStampsEachTelegram) {
 TEST_F(EStationFixture, ValidityRecordingAndStatusNames) {
   TQXeStationBC8 driver;
   IQXTelegramDecoder& dev = driver;
-  EXPECT_TRUE(dev.DatenGueltig(Raw({})));
+  EXPECT_TRUE(dev.DatenGueltig(EsRaw({})));
   EXPECT_TRUE(dev.DatenGueltig(Framed({}, kDay0)));
   EXPECT_TRUE(sink->Contains("DatenGueltig --> Daten gültig (BC8)"));
-  for (Bytes t : {Raw({}).substr(0, 75), Bytes(), Bytes(76, '{')}) EXPECT_FALSE(dev.DatenGueltig(t));
-  Bytes t = Raw({});
+  for (Bytes t : {EsRaw({}).substr(0, 75), Bytes(), Bytes(76, '{')}) EXPECT_FALSE(dev.DatenGueltig(t));
+  Bytes t = EsRaw({});
   t[0] = '[';
   EXPECT_FALSE(dev.DatenGueltig(t));
   EXPECT_TRUE(sink->Contains("DatenGueltig --> Daten NICHT gültig (BC8)"));
 
-  EXPECT_TRUE(dev.IsLogData(Raw({})));
-  EXPECT_FALSE(dev.IsLogData(Raw({.log = 0x80})));
+  EXPECT_TRUE(dev.IsLogData(EsRaw({})));
+  EXPECT_FALSE(dev.IsLogData(EsRaw({.log = 0x80})));
   EXPECT_TRUE(sink->Contains("IsLogData --> Daten werden NICHT aufgezeichnet (BC8)"));
 
   struct Case {
@@ -185,8 +185,8 @@ TEST_F(EStationFixture, DataSetSplit) {
   // Old records without time text: only fields, marker and counter decide.
   TQXeStation501DX oldDriver;
   IQXTelegramDecoder& old = oldDriver;
-  EXPECT_TRUE(old.DatensatzAenderung(MakeStoredRecord(Raw({}), 0, 1), true));
-  EXPECT_FALSE(old.DatensatzAenderung(MakeStoredRecord(Raw({}), 0, 2), false));
+  EXPECT_TRUE(old.DatensatzAenderung(MakeStoredRecord(EsRaw({}), 0, 1), true));
+  EXPECT_FALSE(old.DatensatzAenderung(MakeStoredRecord(EsRaw({}), 0, 2), false));
 }
 
 TEST_F(EStationFixture, DecodeAllClasses) {
@@ -254,7 +254,7 @@ TEST_F(EStationFixture, DecodeAllClasses) {
 
     // Old record without time text: timed from counter and time step.
     TQXValues o{};
-    dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(Raw(f), 0, 7), 0, 7, 500, live, o);
+    dev.KonvertierenGeratedaten(false, true, MakeStoredRecord(EsRaw(f), 0, 7), 0, 7, 500, live, o);
     EXPECT_EQ(dev.TimeMode, 0);
     EXPECT_DOUBLE_EQ(o[0].Value, 3.5);
   }
@@ -311,13 +311,13 @@ TEST_F(EStationFixture, RecordingAndRedrawGiveSameValues) {
   const int currents[] = {300, 310, 0, 320, 330, 340};
   for (int i = 0; i < 6; ++i) {
     host.now = kDay0 + i * kSecond;
-    rec.Feed(Raw({.current = currents[i]}));
+    rec.Feed(EsRaw({.current = currents[i]}));
   }
   // Not recorded: the counter moves on and the next recorded telegram opens a new data set.
   host.now += kSecond;
-  rec.Feed(Raw({.log = 0x80}));
+  rec.Feed(EsRaw({.log = 0x80}));
   host.now += kSecond;
-  rec.Feed(Raw({.mode = 0x80}));
+  rec.Feed(EsRaw({.mode = 0x80}));
   ASSERT_EQ(rec.evaluated.size(), 8u);
   for (const Bytes& t : rec.evaluated) EXPECT_TRUE(rec.Decoder().DatenGueltig(t));
   ASSERT_EQ(rec.DataSets(0).size(), 2u);
@@ -340,7 +340,7 @@ TEST_F(EStationFixture, RecordingAndRedrawGiveSameValues) {
 TEST_F(EStationFixture, CommaLocaleTimeText) {
   FormatSettings().DecimalSeparator = ',';
   TQXeStationBC8 dev;
-  const auto got = Feed(dev, Raw({}));
+  const auto got = Feed(dev, EsRaw({}));
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].substr(76), "46000.5");
   for (const Bytes& t : {got[0], got[0].substr(0, 76) + "46000,5"}) {
@@ -356,7 +356,7 @@ TEST_F(EStationFixture, BadBytesNeverCrash) {
   std::vector<std::unique_ptr<TQXeStationBase>> devs;
   devs.push_back(std::make_unique<TQXeStation501DX>());
   devs.push_back(std::make_unique<TQXeStation902>());
-  const std::vector<Bytes> good = {Framed({}, kDay0), Raw({.mode = 0x90, .battery = 0x83}),
+  const std::vector<Bytes> good = {Framed({}, kDay0), EsRaw({.mode = 0x90, .battery = 0x83}),
                                    MakeStoredRecord(Framed({}, kDay0), 0, 3)};
   for (auto& d : devs) {
     FuzzDriver(*d, good, 3000, 7);
