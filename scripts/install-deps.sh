@@ -4,6 +4,8 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build ccache pkg-config g++
+  # the fast linker (QX_FAST_LINKER)
+  mold
   clang libclang-rt-dev llvm
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
