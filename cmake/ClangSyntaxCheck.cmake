@@ -74,8 +74,13 @@ function(qx_add_syntax_check target)
   # The flag goes on the sources, not the target: the precompiled header is still made. Source
   # properties are kept per folder, so the target's own build in its folder is not touched.
   set_source_files_properties(${files} PROPERTIES COMPILE_OPTIONS -fsyntax-only)
+  # A target that shares a set of precompiled headers (qx_pch) shares it here too: the set's
+  # owner is compiled with clang once for every check of the set.
+  get_target_property(owner ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   get_target_property(pch ${target} PRECOMPILE_HEADERS)
-  if(pch)
+  if(owner)
+    target_precompile_headers(${check} REUSE_FROM ${owner})
+  elseif(pch)
     target_precompile_headers(${check} PRIVATE ${pch})
   endif()
   add_dependencies(clang_syntax ${check})
@@ -98,7 +103,9 @@ function(qx_clang_syntax_checks)
   list(REMOVE_DUPLICATES targets)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t IN_LIST compiled)
+    # The owners of the precompiled headers hold no code of their own.
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t IN_LIST compiled
+       OR t MATCHES "^qx_pch_")
       continue()
     endif()
     qx_add_syntax_check(${t})
