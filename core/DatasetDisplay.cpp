@@ -6,10 +6,12 @@
 #include "Log.h"
 #include "Messages.h"
 #include "ProgramSettings.h"
+#include "RecordTrailer.h"
 #include "SysUtils.h"
 
-#include <cmath>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -129,6 +131,7 @@ void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s
     n = std::abs(s.NextDataSetNo);
   }
   if (pos > s.Daten.size()) pos = s.Daten.size();
+  const size_t splitFrom = pos;
   const int64_t recLen = s.Info.ClusterSize >= 1 ? static_cast<int64_t>(s.Info.ClusterSize) + dev->ClusterErweiterung + 8 : 0;
   const int madeBefore = s.DataSetCount();  // sets from this index on are opened by this pass
   const uint8_t type = s.Info.DeviceType ? s.Info.DeviceType : dev->DeviceType;
@@ -194,6 +197,48 @@ void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s
   s.SplitPosition = static_cast<int64_t>(pos);
   s.NextDataSetNo = n;
   s.Info.SplitPending = false;
+  if (pos > splitFrom && !s.Info.DataModified) s.Info.SetDataModified(true);
+}
+
+std::vector<std::unique_ptr<TQXDataSet>> LogStream_PendingDataSets(const TQXLogMemoryStream& s, TQXDevice* dev,
+                                                                   size_t& kept) {
+  std::vector<std::unique_ptr<TQXDataSet>> added;
+  kept = s.DataSet.size();
+  if (!dev) return added;
+  // Where the next data-set update starts: behind the split, or from the first record again.
+  const bool continues = !s.DataSet.empty() && s.SplitPosition != 0;
+  size_t pos = continues ? static_cast<size_t>(std::max<int64_t>(0, s.SplitPosition)) : 0;
+  if (pos >= s.Daten.size()) return added;
+  if (!continues) kept = 0;
+  const int64_t recLen = s.Info.ClusterSize >= 1 ? static_cast<int64_t>(s.Info.ClusterSize) + dev->ClusterErweiterung + 8 : 0;
+  Bytes rec;
+  TQXDataSet* cur = nullptr;
+  while (true) {
+    const size_t p = pos;
+    if (!LogStream_ReadRecord(s.Daten, pos, recLen, rec)) break;
+    if (!cur || (ReadRecordTrailer(rec).Marker & kMarkerNewDataSet) != 0) {
+      auto ds = std::make_unique<TQXDataSet>();
+      ds->Name = kNoGraphic;
+      ds->StartOffset = static_cast<int64_t>(p);
+      ds->SWVersion = dev->SWVersion;
+      ds->ElementCount = dev->DatenelementeAnzahl(dev->GetDatenKanal(rec));
+      ds->ClusterSize = dev->GetClusterSize();
+      ds->DeviceType = dev->DeviceType;
+      ds->ClusterErweiterung = dev->ClusterErweiterung;
+      ds->DateTimeFormat = dev->DateTimeFormat;
+      cur = ds.get();
+      added.push_back(std::move(ds));
+    }
+    const bool graphic = dev->IsGraphicData(rec);
+    if (cur->Name == kNoGraphic && graphic) {
+      std::string name = kNoGraphic;
+      dev->DatensatzName(rec, name);
+      if (name != kNoGraphic) cur->Name = std::to_string(kept + added.size()) + ") " + name;
+    }
+    ++cur->RecordCount;
+    if (graphic) ++cur->GraphicRecordCount;
+  }
+  return added;
 }
 
 namespace {

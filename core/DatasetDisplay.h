@@ -5,6 +5,7 @@
 #include "ReceiveContext.h"
 #include "Types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,17 @@ bool LogStream_NextRecordFirst(const TQXLogMemoryStream& stream);
 double TimeAxisSeconds(TDateTime created, TDateTime t);
 
 // Splits the stream's new records into data sets with the session's current device (none: nothing).
+// Records split while the recording is not marked changed (saved while they waited for the split)
+// mark it changed: its data sets are no longer those of the file.
 void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& stream, const TDataSetRoles& roles = {});
+
+// The data sets a file written now holds for the records that still wait for the split (a
+// transfer that holds the display stores its records unsplit): the first record and every record
+// whose marker asks for one open a data set. `kept`: how many of the stream's own data sets the
+// file keeps in front of them. The stream and the device stay as they are (the device's own split
+// comes with the stream's next data-set update).
+std::vector<std::unique_ptr<TQXDataSet>> LogStream_PendingDataSets(const TQXLogMemoryStream& stream, TQXDevice* device,
+                                                                   size_t& kept);
 
 // The data set the data-set update is opening or the display routine is drawing (Stream null
 // outside them): drivers keep settings in that data set's parameters and read them back there.

@@ -336,16 +336,20 @@ void WriteDataSetBlock(Bytes& out, const TQXDataSet& ds) {
   WriteZeros(out, 48);
 }
 
-// Everything in front of the Daten size.
-Bytes FileFront(const TQXLogMemoryStream& s) {
+// Everything in front of the Daten size: the stream's first `kept` data sets, then `added`.
+Bytes FileFront(const TQXLogMemoryStream& s, size_t kept, const std::vector<std::unique_ptr<TQXDataSet>>& added) {
+  kept = std::min(kept, s.DataSet.size());
   Bytes out;
   WriteInt64(out, static_cast<int64_t>(s.Header.size()));
   out += s.Header;
   WriteZeros(out, kHeaderReservedBytes);
-  WriteInt32(out, static_cast<int32_t>(s.DataSet.size()));
-  for (const auto& ds : s.DataSet) WriteDataSetBlock(out, *ds);
+  WriteInt32(out, static_cast<int32_t>(kept + added.size()));
+  for (size_t i = 0; i < kept; ++i) WriteDataSetBlock(out, *s.DataSet[i]);
+  for (const auto& ds : added) WriteDataSetBlock(out, *ds);
   return out;
 }
+
+Bytes FileFront(const TQXLogMemoryStream& s) { return FileFront(s, s.DataSet.size(), {}); }
 
 // Smallest data-set block of each version (all texts, lists and streams empty).
 int64_t MinDataSetBlock(int32_t version) {
@@ -720,8 +724,10 @@ void SetRecordingWriteFaultHook(TRecordingWriteFault hook) {
   gWriteFault = std::move(hook);
 }
 
-Bytes LogStream_FileFront(const TQXLogMemoryStream& s) {
-  Bytes front = FileFront(s);
+Bytes LogStream_FileFront(const TQXLogMemoryStream& s) { return LogStream_FileFront(s, s.DataSet.size(), {}); }
+
+Bytes LogStream_FileFront(const TQXLogMemoryStream& s, size_t kept, const std::vector<std::unique_ptr<TQXDataSet>>& added) {
+  Bytes front = FileFront(s, kept, added);
   WriteInt64(front, static_cast<int64_t>(s.Daten.size()));
   return front;
 }

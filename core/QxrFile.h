@@ -118,6 +118,9 @@ struct TWriteError {
 };
 // The file image's front (header, data sets, size of Daten): what precedes Daten in the file.
 Bytes LogStream_FileFront(const TQXLogMemoryStream& stream);
+// The same with other data sets: the stream's first `kept`, then `added`.
+Bytes LogStream_FileFront(const TQXLogMemoryStream& stream, size_t kept,
+                          const std::vector<std::unique_ptr<TQXDataSet>>& added);
 // Writes front and data as one file through a synced temporary file in the same folder and a
 // rename: fileName is afterwards either the complete new file or as it was. Logs a failure.
 bool WriteRecordingFile(const std::string& fileName, std::string_view front, std::string_view data,

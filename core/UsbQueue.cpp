@@ -27,6 +27,7 @@ void TDataClass::Push(const Bytes& data) {
         ++dropped_;
       } else {
         items_.push_back(std::move(item));
+        ++queued_;
       }
       signalled_ = true;
     }
@@ -63,6 +64,11 @@ void TDataClass::WakeWaiters() {
 size_t TDataClass::Count() const {
   std::lock_guard<std::mutex> g(mu_);
   return items_.size();
+}
+
+uint64_t TDataClass::Queued() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return queued_;
 }
 
 void TDataClass::SetLimit(size_t maxChunks) {

@@ -41,6 +41,8 @@ class TDataClass {
   void WakeWaiters();
 
   size_t Count() const;
+  // Chunks queued since the queue was made (dropped ones not counted).
+  uint64_t Queued() const;
   void SetLimit(size_t maxChunks);
   // Chunks dropped because the queue was full, since the start or the last ResetDropped.
   uint64_t Dropped() const;
@@ -54,6 +56,7 @@ class TDataClass {
   std::vector<TOneData> items_;
   size_t limit_ = kDefaultLimit;
   uint64_t dropped_ = 0;
+  uint64_t queued_ = 0;
   bool overflow_ = false;  // dropping since the last TakeAll
 };
 

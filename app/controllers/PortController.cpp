@@ -85,6 +85,10 @@ void TQXPortController::CreateUsbReceiveQueue() {
       [](std::function<void()> job) { Host().PostToMain(std::move(job)); });
 }
 
+bool TQXPortController::UsbQueueHandled() const {
+  return !output_ || hidQueue_.Queued() == output_->Delivered() + output_->Failed();
+}
+
 void TQXPortController::FreeUsbReceiveQueue() {
   if (output_) output_->Stop();
   output_.reset();

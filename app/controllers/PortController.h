@@ -51,6 +51,8 @@ class TQXPortController : public QObject,
   TSerialPortNG& SerialPort() { return serial_; }
   THidPort& HidPort() { return hid_; }
   TDataClass& HidQueue() { return hidQueue_; }
+  // Every chunk the USB receive queue took has been handled on the main thread.
+  bool UsbQueueHandled() const;
 
   // ---- ports
   void ApplyDevicePortSettings(const TDevicePortSettings& s) override { serialAdapter_->Settings = s; }

@@ -62,6 +62,14 @@ void MakeBackup(const std::string& file, const std::string& copyFailed, const st
   if (!oldBak.empty() && oldBak != bak && !fs::remove(oldBak, ec)) throw TSaveFailure(removeFailed, ec.value());
 }
 
+// The front of the stream's file: records that still wait for their data set (a transfer runs)
+// are written in data sets of their own, the stream staying as it is. Main thread.
+Bytes FileFrontOf(const TQXLogMemoryStream& s, TQXDevice* dev) {
+  size_t kept = 0;
+  const std::vector<std::unique_ptr<TQXDataSet>> added = LogStream_PendingDataSets(s, dev, kept);
+  return LogStream_FileFront(s, kept, added);
+}
+
 // Any thread.
 void WriteStreamFile(const std::string& file, std::string_view front, std::string_view data) {
   TWriteError e;
@@ -215,6 +223,8 @@ struct TQXRecordingFiles::TAutoSaveJob {
     bool Backup = false;
     const TQXLogMemoryStream* Stream = nullptr;
     size_t Size = 0;  // of Daten when the copy was taken
+    int64_t SplitPosition = 0;  // and where its data-set split stood
+    int DataSets = 0;
     Bytes Front, Data;
     // The outcome, set by the worker before Done.
     bool Ok = false;
@@ -641,7 +651,7 @@ void TQXRecordingFiles::WriteChannelFile(const std::string& file, int channel) {
   // The comment editor shows the current channel's recording.
   if (channel == CurrentChannel() && roles_.Window) s->Info.Comment = roles_.Window->FileCommentRtf();
   LogStream_WriteHeader(*s, session_.Device(), ProgramVersion, PortSettings());
-  WriteStreamFile(file, LogStream_FileFront(*s), s->Daten);
+  WriteStreamFile(file, FileFrontOf(*s, session_.Device()), s->Daten);
 }
 
 bool TQXRecordingFiles::FileCheck_Save(const std::string& file, int channel) {
@@ -1010,9 +1020,11 @@ bool TQXRecordingFiles::AutoSave() {
     }
     if (ch == CurrentChannel() && roles_.Window) s->Info.Comment = roles_.Window->FileCommentRtf();
     LogStream_WriteHeader(*s, session_.Device(), ProgramVersion, PortSettings());
-    item.Front = LogStream_FileFront(*s);
+    item.Front = FileFrontOf(*s, session_.Device());
     item.Data = s->Daten;
     item.Size = s->Daten.size();
+    item.SplitPosition = s->SplitPosition;
+    item.DataSets = s->DataSetCount();
     item.Backup = FileExists(item.File) && session_.Settings().Autosave_BackupFile;
     FileCheck_Save(item.File, ch);
     job->Items.push_back(std::move(item));
@@ -1056,9 +1068,12 @@ void TQXRecordingFiles::FinishAutoSave(std::shared_ptr<TAutoSaveJob> job) {
     if (item.Ok) {
       FileCheck_Save("", item.Channel);
       // A copy in the temporary file is no save: the recording stays marked until the user saves
-      // it. Records that came in meanwhile keep it marked as well.
+      // it. Records that came in meanwhile keep it marked as well, and so does a data-set split
+      // meanwhile (the file holds the records that waited for it in data sets of its own).
       TQXLogMemoryStream* s = Stream(item.Channel);
-      if (!item.Temp && s && s == item.Stream && s->Daten.size() == item.Size) s->Info.SetModified(false);
+      if (!item.Temp && s && s == item.Stream && s->Daten.size() == item.Size &&
+          s->SplitPosition == item.SplitPosition && s->DataSetCount() == item.DataSets)
+        s->Info.SetModified(false);
     } else {
       ReportSaveFailure(item.What, false);
     }

@@ -38,6 +38,7 @@ struct TNode {
 struct hid_device_ {
   std::shared_ptr<fakehid::TNode> node;
   std::deque<fakehid::Bytes> input;
+  bool handedOut = false;  // a report was read; the reader has not come back for the next one
   std::condition_variable cv;
   std::wstring error;
 };
@@ -144,6 +145,7 @@ hid_device* hid_open_path(const char* path) {
 
 int hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds) {
   std::unique_lock<std::mutex> lk(gMu);
+  dev->handedOut = false;  // back for the next: the caller has taken in the one before
   const auto ready = [&] { return !dev->node->plugged || !dev->input.empty(); };
   if (milliseconds < 0) dev->cv.wait(lk, ready);
   else dev->cv.wait_for(lk, std::chrono::milliseconds(milliseconds), ready);
@@ -154,6 +156,7 @@ int hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int mi
   if (dev->input.empty()) return 0;
   const Bytes r = std::move(dev->input.front());
   dev->input.pop_front();
+  dev->handedOut = true;
   const size_t n = std::min(length, r.size());
   std::memcpy(data, r.data(), n);
   return static_cast<int>(n);
@@ -262,7 +265,7 @@ bool TBus::WaitRead(const std::string& path, int timeoutMs) const {
       const auto it = gNodes.find(path);
       if (it == gNodes.end()) return false;
       bool unread = false;
-      for (hid_device* h : it->second->handles) unread |= !h->input.empty();
+      for (hid_device* h : it->second->handles) unread |= !h->input.empty() || (h->handedOut && it->second->plugged);
       if (!unread) return true;
     }
     if (std::chrono::steady_clock::now() > end) return false;

@@ -44,8 +44,9 @@ class TBus {
   // A report the device sends; lost when no handle is open, as on hidraw.
   void Send(const std::string& path, const Bytes& report);
   bool IsOpen(const std::string& path) const;
-  // Waits (bounded) until the open handles have read every report sent. An unplugged device's
-  // unread reports are lost, as on hidraw.
+  // Waits (bounded) until the open handles have read every report sent and their readers have
+  // come back for the next (what they read is taken in). An unplugged device's unread reports
+  // are lost, as on hidraw.
   bool WaitRead(const std::string& path, int timeoutMs = 5000) const;
   // Output reports the device got, in order.
   std::vector<Bytes> Received(const std::string& path) const;

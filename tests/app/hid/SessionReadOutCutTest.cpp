@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -127,7 +129,6 @@ struct TCase {
 
 class TReadOutCut : public TToolboxLifeSession {
  public:
-  using TToolboxLifeSession::Settle;
   using TSessionFixture::Open;
   using TSessionFixture::SaveAs;
   using TProgramWindowFixture::RecordCount;
@@ -154,10 +155,19 @@ class TReadOutCut : public TToolboxLifeSession {
     ASSERT_TRUE(Bus().IsOpen(path));
   }
   bool WaitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
-  // The device sends by itself (a USB HID device: read by the port's thread).
+  // The bytes under way arrive; a USB HID device's reports too: read by the port's thread and
+  // taken in on the main thread.
+  void Settle() {
+    TToolboxLifeSession::Settle();
+    if (path.empty()) return;
+    Bus().WaitRead(path);
+    if (!QTest::qWaitFor([this] { return app->Ports().UsbQueueHandled(); }, 5000))
+      ADD_FAILURE() << "the USB HID reports read are not taken in";
+    TToolboxLifeSession::Settle();
+  }
+  // The device sends by itself.
   void HidSend(const fakehid::Bytes& report) {
     Bus().Send(path, report);
-    Bus().WaitRead(path);
     Settle();
   }
 
@@ -744,6 +754,136 @@ void RunCase(TReadOutCut& s, const TCase& c) {
   s.StopRecording();
 }
 
+// A save in the middle of a read-out: "Speichern" and "Speichern unter" (their save dialog) and an
+// AutoSave (every channel with records not in a file, into its temporary file).
+enum class TSave { Speichern, SpeichernUnter, AutoSave };
+const char* SaveName(TSave v) {
+  return v == TSave::Speichern ? "Speichern" : v == TSave::SpeichernUnter ? "SpeichernUnter" : "AutoSave";
+}
+
+// Records of a recording file and those in its data sets, as a file opened shows them; nothing
+// for a file that is not there.
+struct TFileRecords {
+  int64_t stored = 0, inSets = 0;
+};
+TFileRecords FileRecords(const std::string& file) {
+  TFileRecords n;
+  if (!fs::exists(file)) return n;
+  TQXLogStreamSlot saved;
+  EXPECT_TRUE(LogStream_PeekFile(file, saved)) << file;
+  if (!saved) return n;
+  n.stored = LogStream_RecordCount(*saved);
+  n.inSets = InDataSets(*saved);
+  return n;
+}
+
+// The read-out up to its middle, saved there, then ended by the port's close, then the program's
+// end with "Ja": the file written in the middle and the AutoSave copy hold every record they have
+// in data sets; the end asks, and its files hold every record in data sets.
+void RunSaveCase(TReadOutCut& s, const std::string& driver, TSave save) {
+  const std::map<std::string, TReadOut> scripts = Scripts();
+  const auto it = scripts.find(driver);
+  ASSERT_NE(it, scripts.end());
+  const TReadOut& r = it->second;
+  TPlan plan = s.plan;
+  plan->cut = TCut::Middle;
+  plan->middle = r.middle;
+  plan->reached = [&s] { return s.Reached(); };
+  if (r.Hid()) {
+    s.path = s.Bus().Plug(r.hidDevice(plan));
+    s.ChooseHid(r.product);
+  }
+  if (r.prepare) r.prepare(s);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ASSERT_EQ(s.Reached(), 0) << "records before the read-out";
+  fs::create_directories(s.root / "Logs");
+  const std::string file = (s.root / "Logs" / "Mitte.qxr").string();
+  const auto running = [&] { return r.running ? r.running(s) : ActiveSession().State().AnzeigeUnterdruecken; };
+
+  plan->armed = true;
+  r.start(s);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ASSERT_TRUE(s.WaitUntil([&] {
+    s.Settle();
+    return r.midway ? r.midway(s) : s.Reached() >= r.middle;
+  })) << "the read-out did not come so far: " << s.Reached() << " records";
+  s.Pump(300, 100);
+  ASSERT_TRUE(running()) << "the read-out ended by itself";
+
+  // The save in the middle, with records still waiting for their data set or not.
+  bool waiting = false;
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    if (const TQXLogMemoryStream* st = ActiveSession().Stream(ch)) waiting |= InDataSets(*st) != LogStream_RecordCount(*st);
+  const int64_t atSave = s.Reached();
+  s.TakeMessages();
+  std::vector<std::string> copies;  // the AutoSave files, copied as a crash would leave them
+  if (save == TSave::AutoSave) {
+    s.app->Files().Timer_AutoSpeichernTimer();
+    s.app->Files().WaitAutoSave();
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+      const TQXLogMemoryStream* st = ActiveSession().Stream(ch);
+      if (!st || st->Daten.empty()) continue;
+      const std::string temp = s.app->Files().TempFile(ch);
+      ASSERT_TRUE(fs::exists(temp)) << "no AutoSave of channel " << ch + 1;
+      copies.push_back((s.root / ("Kopie_K" + std::to_string(ch + 1) + ".qxr")).string());
+      fs::copy_file(temp, copies.back(), fs::copy_options::overwrite_existing);
+    }
+  } else {
+    s.host.fileAnswers = {file};
+    s.Trigger(save == TSave::Speichern ? "Datei_Speichern" : "Datei_SpeichernAls");
+    s.host.fileAnswers.clear();
+  }
+  s.Settle();
+  EXPECT_TRUE(running()) << "the save ended the read-out";
+  // What was written in the middle: every record of it in a data set.
+  std::vector<std::string> written = copies;
+  if (save != TSave::AutoSave) {
+    if (fs::exists(file)) written.push_back(file);
+    else EXPECT_EQ(s.TakeMessages().size(), 1u) << "neither saved nor refused";
+  }
+  for (const std::string& f : written) {
+    SCOPED_TRACE(f);
+    const TFileRecords n = FileRecords(f);
+    EXPECT_EQ(n.inSets, n.stored) << "records of the file outside any data set";
+  }
+
+  WayOut(s, r, TWay::PortClose, file);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  EXPECT_FALSE(running()) << "the read-out goes on";
+  const int64_t all = s.Reached();
+
+  // The end asks; "Ja" saves each channel (those without a file into the files given).
+  std::deque<std::string> ends;
+  for (int n = 1; n <= kChannelCount; ++n) ends.push_back((s.root / "Logs" / ("Ende" + std::to_string(n) + ".qxr")).string());
+  s.TakeMessages();
+  s.host.fileAnswers = ends;
+  s.host.answers.assign(2 * kChannelCount, mrYes);
+  EXPECT_TRUE(s.form->close());
+  s.host.answers.clear();
+  s.host.fileAnswers.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(s.form.isNull()) << "the window stays";
+  const std::vector<std::string> told = s.TakeMessages();
+  // Unless the save took every record in the data sets the program made, something is new.
+  if (all > 0 && (save == TSave::AutoSave || waiting || all != atSave)) {
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& t) { return t.find("speichern ?") != std::string::npos; }))
+        << "the end did not ask: " << ::testing::PrintToString(told);
+  }
+  TFileRecords saved;
+  for (const std::string& f : ends) {
+    const TFileRecords n = FileRecords(f);
+    saved.stored += n.stored;
+    saved.inSets += n.inSets;
+  }
+  if (save != TSave::AutoSave) {
+    const TFileRecords n = FileRecords(file);
+    saved.stored += n.stored;
+    saved.inSets += n.inSets;
+  }
+  EXPECT_EQ(saved.stored, all) << "records lost at the end";
+  EXPECT_EQ(saved.inSets, all) << "records saved at the end outside any data set";
+}
+
 // Every driver registered with a read-out, each cut with each way out that applies; one without a
 // script here gets one row that fails.
 std::vector<TToolboxLifeRow> Rows() {
@@ -773,6 +913,19 @@ std::vector<TToolboxLifeRow> Rows() {
       continue;
     }
     const TReadOut& r = it->second;
+    for (TSave save : {TSave::Speichern, TSave::SpeichernUnter, TSave::AutoSave}) {
+      auto plan = std::make_shared<TCutPlan>();
+      TToolboxLifeRow row;
+      row.name = name + "_InTheMiddle_" + SaveName(save) + "_PortClosedThenEndYes";
+      row.device = r.device;
+      if (r.peer) row.peer = [peer = r.peer, plan] { return peer(plan); };
+      row.steps = {{"save in the middle", [driver = d->ClassName, save, plan](TToolboxLifeSession& s) {
+                      auto& cut = static_cast<TReadOutCut&>(s);
+                      cut.plan = plan;
+                      RunSaveCase(cut, driver, save);
+                    }}};
+      rows.push_back(std::move(row));
+    }
     for (TCut cut : {TCut::Start, TCut::Middle, TCut::InFlight}) {
       if (cut == TCut::InFlight && r.flight == 0) continue;
       for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop, TWay::Neu,
