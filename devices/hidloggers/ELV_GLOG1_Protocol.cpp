@@ -200,7 +200,7 @@ void TQXGLOG1Toolbox::PageChanged(TGLOG1Page page) {
 }
 
 void TQXGLOG1Toolbox::Cut() {
-  if (view.pagesEnabled) return;
+  // Also with the pages free: the window shows them locked while the transfer ran.
   view.pagesEnabled = true;
   Notify();
 }
