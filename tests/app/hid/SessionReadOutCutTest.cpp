@@ -43,7 +43,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -137,10 +139,23 @@ struct TReadOut {
 
 std::map<std::string, TReadOut> Scripts();
 
+// The USB HID name a model's shipped device file gives (its entry in the device dialog).
+std::string HidNameOf(const std::string& model, const std::string& fallback) {
+  std::ifstream in(std::string(QX_SOURCE_DIR) + "/data/Geraete/" + model + ".ini");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("HidName=", 0) == 0) {
+      line.erase(0, 8);
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      return line;
+    }
+  return fallback;
+}
+
 struct TCase {
   std::string driver;
   TCut cut;
   TWay way;
+  std::string device;  // the model walked (every model of the driver's family gets its rows)
 };
 
 class TReadOutCut : public TToolboxLifeSession {
@@ -725,13 +740,19 @@ void RunCase(TReadOutCut& s, const TCase& c) {
   const std::map<std::string, TReadOut> scripts = Scripts();
   const auto it = scripts.find(c.driver);
   ASSERT_NE(it, scripts.end()) << c.driver << " has a read-out but no script in this table: give it one";
-  const TReadOut& r = it->second;
+  TReadOut r = it->second;
+  if (!c.device.empty() && c.device != r.device) {
+    r.device = c.device;
+    if (r.Hid()) r.product = HidNameOf(r.device, r.product);
+  }
   TPlan plan = s.plan;
   plan->cut = c.cut;
   plan->middle = r.middle;
   plan->reached = [&s] { return s.Reached(); };
   if (r.Hid()) {
-    s.path = s.Bus().Plug(r.hidDevice(plan));
+    fakehid::TDeviceScript device = r.hidDevice(plan);
+    device.Product = r.product;  // the model's own name on the bus
+    s.path = s.Bus().Plug(device);
     s.ChooseHid(r.product);
   }
   if (r.prepare) r.prepare(s);
@@ -860,8 +881,8 @@ void RunCase(TReadOutCut& s, const TCase& c) {
 // A session that holds the display but transfers nothing (an SM logger's "Start Logging", which
 // stays open): the file command `way` is taken, not refused; a recording of the same device opens.
 void RunLogging(TReadOutCut& s, const TCase& c) {
-  const std::map<std::string, TReadOut> scripts = Scripts();
-  const TReadOut& r = scripts.at(c.driver);
+  TReadOut r = Scripts().at(c.driver);
+  if (!c.device.empty()) r.device = c.device;
   r.prepare(s);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   QAbstractButton* b = r.logging(s);
@@ -938,19 +959,30 @@ std::vector<TToolboxLifeRow> Rows() {
       continue;
     }
     const TReadOut& r = it->second;
-    for (TCut cut : {TCut::Start, TCut::Middle, TCut::InFlight}) {
-      if (cut == TCut::InFlight && r.flight == 0) continue;
-      for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop, TWay::Neu,
-                       TWay::Oeffnen, TWay::History, TWay::Drop, TWay::Buttons, TWay::Timeout, TWay::Again}) {
-        const bool midwayOnly = RefusedCommand(way) || way == TWay::Buttons || way == TWay::Timeout;
-        const bool applies = way == TWay::Stop ? bool(r.stop) : way == TWay::Again ? r.again && cut != TCut::InFlight : true;
-        if (applies && (!midwayOnly || cut == TCut::Middle))
-          add(name + "_" + CutName(cut) + "_" + WayName(way), r.device, r.peer, {d->ClassName, cut, way});
+    // Every model of the family: the script's own first, then the others by their names.
+    std::vector<std::string> models{r.device};
+    for (uint8_t code : d->Codes)
+      if (const std::string m = DeviceTypeToName(code); !m.empty() && m != r.device) models.push_back(m);
+    for (const std::string& model : models) {
+      std::string rowName = name;
+      if (model != r.device) {
+        rowName += "_";
+        for (char ch : model) rowName += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       }
+      for (TCut cut : {TCut::Start, TCut::Middle, TCut::InFlight}) {
+        if (cut == TCut::InFlight && r.flight == 0) continue;
+        for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop, TWay::Neu,
+                         TWay::Oeffnen, TWay::History, TWay::Drop, TWay::Buttons, TWay::Timeout, TWay::Again}) {
+          const bool midwayOnly = RefusedCommand(way) || way == TWay::Buttons || way == TWay::Timeout;
+          const bool applies = way == TWay::Stop ? bool(r.stop) : way == TWay::Again ? r.again && cut != TCut::InFlight : true;
+          if (applies && (!midwayOnly || cut == TCut::Middle))
+            add(rowName + "_" + CutName(cut) + "_" + WayName(way), model, r.peer, {d->ClassName, cut, way, model});
+        }
+      }
+      if (r.logging)
+        for (TWay way : {TWay::Neu, TWay::Oeffnen, TWay::History, TWay::Drop})
+          add(rowName + "_StartLogging_" + TakenName(way), model, r.peer, {d->ClassName, TCut::Middle, way, model}, true);
     }
-    if (r.logging)
-      for (TWay way : {TWay::Neu, TWay::Oeffnen, TWay::History, TWay::Drop})
-        add(name + "_StartLogging_" + TakenName(way), r.device, r.peer, {d->ClassName, TCut::Middle, way}, true);
   }
   return rows;
 }
