@@ -479,7 +479,7 @@ TReadOut HidBulk(const std::string& device, const std::string& product, uint16_t
   TReadOut r;
   r.device = device;
   r.product = product;
-  r.middle = 1;
+  r.middle = 3;  // every record sent before the cut has been evaluated
   r.hidDevice = [product, pid](TPlan) { return Device(0x0483, pid, "", product, "Junsi"); };
   r.prepare = [](TReadOutCut& s) { s.StartHidRecording(); };
   r.start = [record](TReadOutCut& s) {
@@ -500,7 +500,7 @@ fakehid::Bytes DuoRecord(int k) {
 TReadOut SerialBulk(const std::string& device, Bytes start, std::function<Bytes(int k)> line) {
   TReadOut r;
   r.device = device;
-  r.middle = 1;
+  r.middle = 3;  // every record sent before the cut has been evaluated
   r.prepare = [](TReadOutCut& s) { s.StartRecording(s.PortName()); };
   r.start = [start, line](TReadOutCut& s) {
     s.SendFromDevice(start);
