@@ -1,5 +1,6 @@
 #include "DeviceRoot.h"
 
+#include "DeviceServices.h"
 #include "HostServices.h"
 #include "Log.h"
 #include "Session.h"
@@ -13,6 +14,11 @@ IQXReceiveContext& TQXDevice::Context() const { return context_ ? *context_ : Ac
 
 void TQXDevice::LogCreate(const char* className) {
   SiDevice->LogLazy(TSiLevel::Debug, [&] { return std::string("erstelle ") + className + " Objekt"; });
+}
+
+bool TQXDevice::TransferRunning() const {
+  const IToolboxProtocol* p = ToolboxProtocol(DeviceType);
+  return p && p->TransferRunning();
 }
 
 void TQXDevice::InitValues(uint8_t) {

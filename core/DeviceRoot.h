@@ -155,7 +155,9 @@ class IQXDeviceSteps {
   // The port closed or the device is left: a transfer of stored data still running ends, so that
   // what it brought forms its data set before the device's channels are saved.
   virtual void CutTransfer() {}
-  // A transfer of stored data runs that holds no display back (the display hold marks the others).
+  // A transfer of stored data into the recording runs (a read-out, a bulk transfer): the file
+  // commands wait for it. The display hold is no sign of it (sessions that transfer nothing set
+  // it too).
   virtual bool TransferRunning() const { return false; }
   // The data stops (the recording stops, the port closes, an import ends): the telegrams the driver
   // holds back that are whole already (a fix waiting for the sentences of the next one) are handed
@@ -203,6 +205,9 @@ class TQXDevice : public IQXTelegramDecoder, public IQXDeviceSteps {
   virtual ~TQXDevice();
   TQXDevice(const TQXDevice&) = delete;
   TQXDevice& operator=(const TQXDevice&) = delete;
+
+  // By default the device's toolbox protocol tells (its read-out).
+  bool TransferRunning() const override;
 
   uint8_t DeviceType = 0;
   uint8_t PortKind = pkSerial;

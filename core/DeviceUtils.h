@@ -29,6 +29,10 @@ class IToolboxProtocol {
   // The port was closed (by the user, or its device went away): what waits for an answer through
   // it ends now, and no time-out speaks for it later, also not after the port was opened again.
   virtual void PortClosed() {}
+  // It transfers stored data into the recording (a memory read-out, from its start to its end):
+  // the file commands that would empty or replace the channel wait for it. A session that holds
+  // the display but transfers nothing (the logger's own recording started) does not count.
+  virtual bool TransferRunning() const { return false; }
 };
 
 using DeviceCreator = std::function<std::unique_ptr<TQXDevice>()>;

@@ -73,6 +73,9 @@ class TQXToolboxController::TPort : public IToolboxPort {
   bool EvaluateReceived(const Bytes& telegram) override {
     return host_.EvaluateReceived && host_.EvaluateReceived(telegram);
   }
+  void EvaluateHeld() override {
+    if (host_.EvaluateHeld) host_.EvaluateHeld();
+  }
   // The main window (the windows' owner) names its file menu "Datei".
   void EnableFileMenu(bool on) override {
     QWidget* w = owner_ ? owner_() : nullptr;

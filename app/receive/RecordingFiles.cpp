@@ -285,7 +285,8 @@ bool TQXRecordingFiles::ReportMissingFile(const std::string& file, const std::st
 
 bool TQXRecordingFiles::RefusedDuringTransfer() {
   const TQXDevice* dev = session_.Device();
-  if (!dev || (!session_.State().AnzeigeUnterdruecken && !dev->TransferRunning())) return false;
+  // Only a transfer of stored data: the display hold is set by sessions that transfer nothing too.
+  if (!dev || !dev->TransferRunning()) return false;
   SiUseractions->LogWarning("Datei-Befehl während einer Übertragung des Geräts abgelehnt");
   ShowMessageBox(TMsgKind::Warning,
                  TranslateText("TQXRecordingFiles", "Das Gerät überträgt gerade gespeicherte Daten in die Aufzeichnung. "

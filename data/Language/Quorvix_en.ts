@@ -9388,6 +9388,10 @@ Please transfer the whole database from the charger first.</translation>
 <context>
     <name>TQXDPRProtocol</name>
     <message>
+        <source>Datenspeicher Auslesen</source>
+        <translation>Read the data memory</translation>
+    </message>
+    <message>
         <source>Wenn Warnungen aktiviert sind sind Drehzahl bzw. Temperatur 2 nicht verfügbar !</source>
         <translation>With warnings enabled, speed and temperature 2 are not available!</translation>
     </message>
@@ -10142,6 +10146,10 @@ voltage may be set only roughly!</translation>
     <message>
         <source>Es wird das U Kommando zum Lader gesendet um den internen Speicher auszulesen.</source>
         <translation>The U command is being sent to the charger to read out its internal memory.</translation>
+    </message>
+    <message>
+        <source>Der Lader sendet gerade seinen Speicher. Bitte warten, bis er fertig ist, oder das Auslesen mit &quot;Port schließen&quot; beenden. Es wurde nichts gesendet.</source>
+        <translation>The charger is sending its memory. Please wait until it has finished, or end the read-out with &quot;Close port&quot;. Nothing was sent.</translation>
     </message>
 </context>
 <context>

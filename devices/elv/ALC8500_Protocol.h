@@ -201,6 +201,7 @@ class TQXALC8500Protocol : public IToolboxStatus {
   static constexpr int kBlockAnswerMs = 1000;
   // A data-logger read-out is under way (blocks asked for or awaited).
   bool ReadOutRunning() const { return LoggerReading || BlockIndex || FirstBlock || LastBlock; }
+  bool TransferRunning() const override { return ReadOutRunning(); }
 
   // The receive path: a whole unescaped answer; measurement answers and logger records become
   // telegrams counted in the state of the driver's session. Then the sequencer moves on (not for a

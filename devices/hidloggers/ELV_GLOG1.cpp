@@ -80,7 +80,13 @@ std::string GLOG1Duration(int64_t s) {
                  static_cast<int>(s % 60)});
 }
 
-TQXELV_GLOG1::TQXELV_GLOG1() : shape_(GLOG1DefaultShape()) { SiDevice->LogDebug("erstelle TQXELV_GLOG1 Objekt"); }
+TQXELV_GLOG1::TQXELV_GLOG1() : shape_(GLOG1DefaultShape()) {
+  SiDevice->LogDebug("erstelle TQXELV_GLOG1 Objekt");
+  // However the transfer ends (also in silence), the window's pages are free again.
+  bulk_.Ended = [this] {
+    if (TQXGLOG1Toolbox* tb = Toolbox()) tb->Cut();
+  };
+}
 
 void TQXELV_GLOG1::AfterLoadGeraeteIni() { shape_ = TQXHidReportShape::FromIni(DeviceIni, GLOG1DefaultShape()); }
 

@@ -61,6 +61,7 @@ class TQXELV_GLOG1 : public TQXDevice {
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   // The port closed or the device is left: a transfer ends with what came, the window is free.
   void CutTransfer() override;
+  bool TransferRunning() const override { return bulk_.Running(); }
 
   const TQXGLOG1Calibration& Calibration() const { return calib_; }
   const TQXBulkTransfer& Bulk() const { return bulk_; }

@@ -94,14 +94,20 @@ Bytes TQXGLOG1Toolbox::FactorFrame(const TQXGLOG1Calibration& c) {
 }
 
 bool TQXGLOG1Toolbox::RefusedWhileBusy() const {
-  // While the data transfer (its display held back) or the reset to factory defaults (the pages
-  // locked) runs, a command meanwhile would end it: its answer is taken for the transfer's end.
-  if (view.pagesEnabled && !session_.State().AnzeigeUnterdruecken) return false;
+  // While the data transfer or the reset to factory defaults (the pages locked) runs, a command
+  // meanwhile would end it: its answer is taken for the transfer's end.
+  const bool transfer = Transferring();
+  if (view.pagesEnabled && !transfer) return false;
   ShowMessageBox(TMsgKind::Information,
-                 ::RefusedWhileRunning(view.pagesEnabled ? Tr(QX_TRANSLATE_NOOP("GLOG1", "Übertrage die gespeicherten Messdaten"))
-                                                         : Tr(QX_TRANSLATE_NOOP("GLOG1", "Werkseinstelllungen setzen"))),
+                 ::RefusedWhileRunning(transfer || view.pagesEnabled ? Tr(QX_TRANSLATE_NOOP("GLOG1", "Übertrage die gespeicherten Messdaten"))
+                                                                     : Tr(QX_TRANSLATE_NOOP("GLOG1", "Werkseinstelllungen setzen"))),
                  "Quorvix", mbOK);
   return true;
+}
+
+bool TQXGLOG1Toolbox::Transferring() const {
+  const auto* dev = DeviceService<TQXELV_GLOG1>(session_);
+  return dev && dev->TransferRunning();
 }
 
 void TQXGLOG1Toolbox::Read() {
@@ -194,7 +200,7 @@ void TQXGLOG1Toolbox::PageChanged(TGLOG1Page page) {
 }
 
 void TQXGLOG1Toolbox::Cut() {
-  if (view.pagesEnabled) return;
+  // Also with the pages free: the window shows them locked while the transfer ran.
   view.pagesEnabled = true;
   Notify();
 }

@@ -63,6 +63,10 @@ class TQXGLOG1Toolbox : public IToolboxProtocol {
   // An answer report (A2h, A3h, A6h) for the window.
   void Answer(const Bytes& report);
 
+  // The logger transfers its stored data (its bulk transfer, also one it started itself): the
+  // pages stay locked.
+  bool Transferring() const;
+
   static Bytes ClockFrame(TDateTime now);
   static Bytes FactorFrame(const TQXGLOG1Calibration& c);
 

@@ -237,6 +237,6 @@ void TForm_ELV_GLOG1_Toolbox::ShowView() {
   }
   Calib_Edit->setText(QString::fromStdString(v.preview));
   Pages_GLOG1->setCurrentIndex(static_cast<int>(v.page));
-  Pages_GLOG1->setEnabled(v.pagesEnabled);
+  Pages_GLOG1->setEnabled(v.pagesEnabled && !protocol_->Transferring());
   showing_ = false;
 }

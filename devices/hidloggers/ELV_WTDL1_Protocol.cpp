@@ -110,6 +110,7 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
         break;
       }
       phase_ = TPhase::Transfer;
+      timeout_->SetEnabled(true);
       port->SetAnzeigeUnterdruecken(true);
       view.action = TranslateText("WTDL1", kText5);
       port->ShowAnswerReceived();
@@ -137,7 +138,11 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
   Notify();
 }
 
-void TQXWTDL1Toolbox::ReportReceived() { timeout_->SetEnabled(false); }
+void TQXWTDL1Toolbox::ReportReceived() {
+  timeout_->SetEnabled(false);
+  // The transfer of the pages ends in silence as well: each report restarts its time-out.
+  if (phase_ == TPhase::Transfer) timeout_->SetEnabled(true);
+}
 
 void TQXWTDL1Toolbox::Cut() {
   if (EndReadOut(false)) Notify();

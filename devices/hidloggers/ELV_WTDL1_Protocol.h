@@ -42,6 +42,8 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
   void Cut();
   // The window is released: as a cut, without telling the window.
   void Release() override { EndReadOut(false); }
+  // From its first information request until its end.
+  bool TransferRunning() const override { return phase_ != TPhase::Idle; }
 
   static Bytes ClockFrame(TDateTime now);
   static Bytes CommandFrame(uint8_t code, uint8_t parameter);

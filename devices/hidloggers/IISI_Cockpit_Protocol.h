@@ -34,6 +34,8 @@ class TQXIISICockpitToolbox : public IToolboxProtocol {
   void Release() override;
   // The port closed: a running fetch ends at once the same way (not only at its time-out).
   void Cut();
+  // A fetch runs until its end step (its time-out runs meanwhile).
+  bool TransferRunning() const override { return timeout_->Enabled(); }
 
   static Bytes QueryReport() { return Bytes(1, '\x02'); }
   static Bytes PieceRequest(uint32_t k);

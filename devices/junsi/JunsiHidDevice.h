@@ -17,6 +17,7 @@ class TQXJunsiHidDevice : public TQXDevice {
   // bulk start and end marks start and end the bulk transfer. Anything else is dropped.
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;
   void CutTransfer() override { bulk_.Cut(); }
+  bool TransferRunning() const override { return bulk_.Running(); }
 
   const TQXBulkTransfer& Bulk() const { return bulk_; }
 

@@ -28,6 +28,7 @@ class TQXJunsi_CellLog_8S : public TQXDevice {
   // "$startbulk" and "$endbulk" start and end the bulk transfer when their line is evaluated.
   void TelegramDue(const Bytes& telegram) override;
   void CutTransfer() override { bulk_.Cut(); }
+  bool TransferRunning() const override { return bulk_.Running(); }
 
   int32_t IntervalMs() const { return intervalMs_; }
   int32_t LineCounter() const { return counter_.Value(); }

@@ -42,6 +42,7 @@ class TQXiChargerB : public TQXDevice {
   // "$startbulk" and "$endbulk" start and end the bulk transfer when their line is evaluated.
   void TelegramDue(const Bytes& telegram) override;
   void CutTransfer() override { bulk_.Cut(); }
+  bool TransferRunning() const override { return bulk_.Running(); }
 
   const TQXiChargerBModel& Model() const { return model_; }
 

@@ -36,6 +36,7 @@ void TQXBulkTransfer::End() {
   running_ = false;
   owner_.Context().State().AnzeigeUnterdruecken = false;
   if (IToolboxPort* port = ToolboxPort()) port->DatensatzLetztenNeuAnzeigen();
+  if (Ended) Ended();
 }
 
 void TQXBulkTransfer::Cut() {

@@ -5,6 +5,7 @@
 // kIdleMs. No Qt here.
 #include "HostServices.h"
 
+#include <functional>
 #include <memory>
 
 class TQXDevice;
@@ -30,6 +31,8 @@ class TQXBulkTransfer {
   // forms its data set before the device's channels are saved.
   void Cut();
   bool Running() const { return running_; }
+  // Runs after every end (its mark, the cut, the silence), once the displays are fed again.
+  std::function<void()> Ended;
 
  private:
   const TQXDevice& owner_;

@@ -61,6 +61,9 @@ class IToolboxPort {
   // A telegram the toolbox made, evaluated like one received from the device (mode 0); false
   // when it was refused or not recorded.
   virtual bool EvaluateReceived(const Bytes& telegram) { return false; }
+  // What the device holds back that is whole is evaluated as received now, as the port's close
+  // does (a read-out that ends in silence keeps what came).
+  virtual void EvaluateHeld() {}
 };
 
 // The port the toolboxes use; null until the program (or a test) sets one.

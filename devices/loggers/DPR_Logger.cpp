@@ -240,11 +240,6 @@ void TQXDPRLogger::HeldTelegrams(std::vector<Bytes>& telegrams) {
   if (auto* p = ToolboxService<TQXDPRProtocol>(DeviceType)) p->TakeHeld(telegrams);
 }
 
-bool TQXDPRLogger::TransferRunning() const {
-  const auto* p = ToolboxService<TQXDPRProtocol>(DeviceType);
-  return p && p->LastCommand() == TQXDPRProtocol::kSpeicher;
-}
-
 void TQXDPRLogger::CutTransfer() {
   if (auto* p = ToolboxService<TQXDPRProtocol>(DeviceType)) p->Cut();
 }

@@ -60,8 +60,6 @@ class TQXDPRLogger : public TQXDevice {
   // A read-out cut short hands on the whole records of its image received so far.
   void HeldTelegrams(std::vector<Bytes>& telegrams) override;
   void CutTransfer() override;
-  // The memory image is being read (the protocol's last command is the read-out).
-  bool TransferRunning() const override;
 
   TQXDPROptions Options;
   // From the parameters of the data set in work; defaults for what it lacks.

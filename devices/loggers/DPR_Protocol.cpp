@@ -249,8 +249,15 @@ void TQXDPRProtocol::WriteData(const Bytes& data) {
 
 void TQXDPRProtocol::SendeSequenz() { table_.Step(); }
 
+bool TQXDPRProtocol::RefusedWhileReading() const {
+  if (lastCommand_ != kSpeicher) return false;
+  ShowMessageBox(TMsgKind::Information, RefusedWhileRunning(TranslateText("TQXDPRProtocol", "Datenspeicher Auslesen")),
+                 "Quorvix", mbOK);
+  return true;
+}
+
 void TQXDPRProtocol::Button1Click() {
-  if (!CheckPortStatus()) return;
+  if (RefusedWhileReading() || !CheckPortStatus()) return;
   StartJob();
   ResetUse();
   table_.Use(1);
@@ -259,7 +266,7 @@ void TQXDPRProtocol::Button1Click() {
 }
 
 void TQXDPRProtocol::ButtonDatenspeicherAuslesenClick() {
-  if (!CheckPortStatus()) return;
+  if (RefusedWhileReading() || !CheckPortStatus()) return;
   StartJob();
   ResetUse();
   view_.Progress = 0;
@@ -272,7 +279,7 @@ void TQXDPRProtocol::ButtonDatenspeicherAuslesenClick() {
 }
 
 void TQXDPRProtocol::ButtonSpeicherLoeschenClick() {
-  if (!CheckPortStatus()) return;
+  if (RefusedWhileReading() || !CheckPortStatus()) return;
   StartJob();
   ResetUse();
   lastCommand_ = kLoeschen;
@@ -282,7 +289,7 @@ void TQXDPRProtocol::ButtonSpeicherLoeschenClick() {
 }
 
 void TQXDPRProtocol::Button2Click() {
-  if (!CheckPortStatus()) return;
+  if (RefusedWhileReading() || !CheckPortStatus()) return;
   StartJob();
   WriteData("P");
   // The block follows after 100 ms, the read-back 500 ms later; answers keep being handled.
@@ -315,10 +322,23 @@ void TQXDPRProtocol::WriteStep() {
 }
 
 void TQXDPRProtocol::OnTimeout() {
+  const bool clearing = lastCommand_ == kLoeschen;
+  IToolboxPort* port = ToolboxPort();
+  if (lastCommand_ == kSpeicher) {
+    // The image's whole records form their data set as at the port's close (which takes them
+    // while the image is still the pending answer); a late chunk starts no image.
+    if (port) {
+      port->EvaluateHeld();
+      port->DatensatzLetztenNeuAnzeigen();
+    }
+    image_.clear();
+    lastCommand_ = 0;
+    Notify();
+  }
   ResetUse();
   table_.StopTimeout();
-  if (IToolboxPort* port = ToolboxPort()) port->ChangeBaud(19200);
-  ShowMessage(lastCommand_ == kLoeschen ? TranslateText("TQXDPRProtocol", "Keine Daten im Logger!") : TranslateText("TQXDPRProtocol", "Logger antwortet nicht."));
+  if (port) port->ChangeBaud(19200);
+  ShowMessage(clearing ? TranslateText("TQXDPRProtocol", "Keine Daten im Logger!") : TranslateText("TQXDPRProtocol", "Logger antwortet nicht."));
   SiDevice->LogDebug("TimeOut Festgestellt !");
 }
 

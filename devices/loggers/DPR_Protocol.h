@@ -112,6 +112,11 @@ class TQXDPRProtocol : public IToolboxProtocol {
   void TakeHeld(std::vector<Bytes>& telegrams);
   // The port closed or the device is left: the job ends at once, without its time-out.
   void Cut();
+  // The memory image comes in: the file commands and every job wait for it.
+  bool TransferRunning() const override { return lastCommand_ == kSpeicher; }
+  // While the image comes in, a job or another action of the window would empty it (and "Löschen"
+  // clear the logger's memory): it is refused with the kit's message. True when refused.
+  bool RefusedWhileReading() const;
 
   // For the window and tests.
   int LastCommand() const { return lastCommand_; }

@@ -170,7 +170,10 @@ void TForm_DPR_Toolbox::BuildCalculationPage() {
   ButtonUebernehmen = new QPushButton(tr("Übernehmen"), calc);
   ButtonUebernehmen->setObjectName(QStringLiteral("ButtonDatenUebernehmen"));
   cl->addRow(ButtonUebernehmen);
-  connect(ButtonUebernehmen, &QPushButton::clicked, this, [this] { SchreibeInDatensatz(); });
+  connect(ButtonUebernehmen, &QPushButton::clicked, this, [this] {
+    if (protocol_ && protocol_->RefusedWhileReading()) return;
+    SchreibeInDatensatz();
+  });
   const int page = PageControl1->addTab(calc, tr("Berechnungen"));
   if (version_ == 2) {
     // Version 2 applies the options only from their page.

@@ -43,6 +43,7 @@ class TQXPicolarioProtocol : public IToolboxProtocol {
 
   bool Counting() const { return counting_; }
   bool Reading() const { return reading_; }
+  bool TransferRunning() const override { return reading_; }
   // The window is released: nothing is requested any more and a running read-out ends at once
   // with its end step (display released, the newest data set shown).
   void Release() override;

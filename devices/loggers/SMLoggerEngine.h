@@ -170,6 +170,9 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   // ends at once without a word (a read-out ended with its message in Cut); no time-out speaks
   // for the closed port. A live query goes on to tell its failed send once.
   void PortClosed() override;
+  // Only the memory read-out transfers stored data; "Start Logging" keeps its session (and the
+  // display hold) open but transfers nothing.
+  bool TransferRunning() const override { return active_ && command_ == smCommandReadData; }
 
   // Buttons. "Stop Auslesen" takes the answer to the request already sent, as the release does.
   void ButtonDatenspeicherAuslesenClick();

@@ -43,6 +43,8 @@ class TQXUniTest2Protocol : public IToolboxProtocol {
   // (with the port still open the release ends it).
   void Cut();
 
+  bool TransferRunning() const override { return view_.Reading; }
+
   int Messung() const { return messung_; }
   int Refused() const { return refused_; }
 

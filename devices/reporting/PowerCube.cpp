@@ -10,6 +10,7 @@
 #include "ProgramState.h"
 #include "ReceiveContext.h"
 #include "SysUtils.h"
+#include "ToolboxPort.h"
 
 #include <algorithm>
 
@@ -87,11 +88,45 @@ double PowerCubeEnergyDivisor(char mode, bool laden) {
   return SixtySeconds(mode, laden) ? 60.0 : 360.0;
 }
 
-TQXPowerCube::TQXPowerCube() { LogCreate("TQXPowerCube"); }
+TQXPowerCube::TQXPowerCube() : silence_(Host().CreateTimer()) {
+  LogCreate("TQXPowerCube");
+  // Not in the charger's original program, which waits for the dump's end mark forever: a "U"
+  // without answer, or a dump that stops short, would otherwise keep the read-out running until
+  // the port is closed.
+  silence_->SetInterval(kSilenceMs);
+  silence_->SetOnTimer([this] { ReadOutSilent(); });
+}
+
+void TQXPowerCube::StopReadOut() {
+  silence_->SetEnabled(false);
+  readOutTail_.clear();
+  readOut_ = false;
+  answered_ = false;
+}
+
+void TQXPowerCube::ReadOutSilent() {
+  const bool answered = answered_;
+  StopReadOut();
+  SiDevice->LogWarning(answered ? "PowerCube: Speicher auslesen ohne Ende, nichts mehr empfangen"
+                                : "PowerCube: keine Antwort auf das U Kommando");
+  RestBuffer.clear();
+  if (IToolboxPort* port = ToolboxPort()) {
+    port->SetClusterSize(kLineCluster);
+    port->DatensatzLetztenNeuAnzeigen();
+  }
+}
 
 bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
   constexpr int kImgTxSending = 113;
   auto& st = Context().State();
+  if (readOut_ && answered_) {
+    static const char* const kBusy = QX_TRANSLATE_NOOP(
+        "TQXPowerCube", "Der Lader sendet gerade seinen Speicher. Bitte warten, bis er fertig ist, oder das Auslesen mit "
+                        "\"Port schließen\" beenden. Es wurde nichts gesendet.");
+    SiUseractions->LogWarning("PowerCube: Speicher auslesen läuft, U nicht erneut gesendet");
+    ShowMessageBox(TMsgKind::Information, TranslateText("TQXPowerCube", kBusy), "Quorvix", mbOK);
+    return true;
+  }
   if (st.PortStatus != 2 && command.PortOffenMitAufzeichnung) command.PortOffenMitAufzeichnung();
   if (st.PortStatus == 2) {
     static const char* const kReadOut = QX_TRANSLATE_NOOP(
@@ -102,8 +137,9 @@ bool TQXPowerCube::GeraeteToolboxClick(TQXToolboxCommand& command) {
     if (command.SetTxIndicator) command.SetTxIndicator(kImgTxSending);
     // Nothing of an earlier line or read-out is taken as the start of this one.
     RestBuffer.clear();
-    readOutTail_.clear();
+    StopReadOut();
     readOut_ = true;
+    silence_->SetEnabled(true);
     command.Port.SendString("U");
     if (command.StartTxTimer) command.StartTxTimer();
   } else {
@@ -139,14 +175,18 @@ void TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, st
     }
   } else if (cluster == kReadOutCluster) {
     SiDevice->LogVerbose("Massentelegramm");
+    if (readOut_) {
+      answered_ = true;
+      silence_->SetEnabled(false);
+      silence_->SetEnabled(true);
+    }
     rest += chunk;
     const Bytes seen = readOutTail_ + chunk;
     readOutTail_ = seen.substr(seen.size() > 3 ? seen.size() - 3 : 0);
     const bool ended = seen.size() >= 4 && seen.compare(seen.size() - 4, 3, "\r\n\xFF") == 0;
     if (ended) {
       port.SetClusterSize(kLineCluster);
-      readOutTail_.clear();
-      readOut_ = false;
+      StopReadOut();
     }
     // Without a line feed the remainder waits for the next chunk.
     for (size_t p = rest.find('\n'); p != Bytes::npos; p = rest.find('\n')) {
@@ -160,8 +200,7 @@ void TQXPowerCube::FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, st
 }
 
 void TQXPowerCube::DeviceCleanupOnClose(IQXDevicePort& port) {
-  readOutTail_.clear();
-  readOut_ = false;
+  StopReadOut();
   // A read-out cut mid-line leaves half a line that no later line may be glued to.
   if (port.ClusterSize() == kReadOutCluster) {
     port.SetClusterSize(kLineCluster);

@@ -5,11 +5,13 @@
 // memory through the main window; there is no toolbox window.
 #include "DeviceRoot.h"
 #include "Framing.h"
+#include "HostServices.h"
 #include "PauseSmoother.h"
 #include "RecordView.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 // The fields of a data line; NumbersOk is false when time, voltage or current do not convert.
@@ -49,16 +51,18 @@ class TQXPowerCube : public TQXDevice {
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;
   // The toolbox command reads out the charger's memory: the port is opened with recording when
-  // needed, the cluster size set to 3000 and "U" sent.
+  // needed, the cluster size set to 3000 and "U" sent. Pressed again while the charger's dump
+  // comes it is refused (a second "U" would cut its lines); a "U" that got no byte back yet may be
+  // sent again.
   bool GeraeteToolboxClick(TQXToolboxCommand& command) override;
+  // A read-out that receives nothing for this long ends as the port's close ends it (the charger
+  // has no end of its own for a dump cut short, nor an answer when it ignored the "U").
+  static constexpr int kSilenceMs = 5000;
   // The port's cluster sizes of the live lines and of the memory read-out.
   static constexpr int kLineCluster = 30;
   static constexpr int kReadOutCluster = 3000;
   // A memory read-out cut short leaves nothing for the next one to take as its end.
-  void CutTransfer() override {
-    readOutTail_.clear();
-    readOut_ = false;
-  }
+  void CutTransfer() override { StopReadOut(); }
   bool TransferRunning() const override { return readOut_; }
   // A read-out cut by the port's close gives the port back its line cluster and drops its half line.
   void DeviceCleanupOnClose(IQXDevicePort& port) override;
@@ -78,10 +82,17 @@ class TQXPowerCube : public TQXDevice {
 
  private:
   bool TakeModus(const Bytes& telegram, const char* where);
+  // The read-out's state ends (its end mark, the cut, the close, the silence).
+  void StopReadOut();
+  // Nothing came for kSilenceMs: the port gets its line cluster back, the half line goes and the
+  // lines that came form their data sets.
+  void ReadOutSilent();
   // Mode in force at the first record of each data set not opened by a status line, so that
   // a redraw of that data set decodes with the same mode whatever was drawn before.
   std::map<Bytes, char> startModus_;
   // The last bytes received during a memory read-out: its end mark may come in a chunk of its own.
   Bytes readOutTail_;
   bool readOut_ = false;  // "U" sent, the end mark not yet seen
+  bool answered_ = false;  // bytes came since the "U"
+  std::unique_ptr<ITimer> silence_;
 };

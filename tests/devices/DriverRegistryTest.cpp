@@ -100,6 +100,8 @@ TEST(DriverRegistry, DriversAnswerWhatTheWindowOnceAskedByTypeCode) {
 // A driver that ends a transfer at the cut (it overrides CutTransfer) or tells one runs (it
 // overrides TransferRunning), itself or through a base class of the tree, declares itself a
 // read-out, so that the read-out tables of the program walk it. Found from the driver headers.
+// (A read-out run by a toolbox protocol is told by the protocol; the table finds those drivers
+// through their cut.)
 TEST(DriverRegistry, EveryDriverWithATransferDeclaresItselfAReadOut) {
   namespace fs = std::filesystem;
   const std::regex classHead(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+))");
@@ -123,6 +125,13 @@ TEST(DriverRegistry, EveryDriverWithATransferDeclaresItselfAReadOut) {
         transfer.insert(owner);
       }
   }
+  // A toolbox protocol tells its driver's transfer (the device asks it): only the drivers count here.
+  const auto isDevice = [&base](std::string c) {
+    for (int depth = 0; !c.empty() && depth < 20; ++depth, c = base.count(c) ? base[c] : std::string())
+      if (c == "TQXDevice") return true;
+    return false;
+  };
+  std::erase_if(transfer, [&](const std::string& c) { return !isDevice(c); });
   ASSERT_FALSE(transfer.empty());
   // The iCharger 106B+ shares the B series' bulk handling but its model sends no bulk marks.
   const std::set<std::string> withoutTransfer = {"TQXiCharger106bPlus"};

@@ -55,6 +55,8 @@ class TFakeSerialPeer : public IToolboxPort {
   std::function<bool(const Bytes&)> evaluate;
   // The main window's port entries locked (true) or free again.
   std::function<void(bool)> onLock;
+  // The receive path's evaluation of what the device holds back (default: none).
+  std::function<void()> evaluateHeld;
 
   TFakeSerialPeer(TFakeHost& host, std::function<void(const Bytes&)> deliver)
       : host_(host), deliver_(std::move(deliver)), timer_(host.CreateTimer()) {
@@ -115,6 +117,9 @@ class TFakeSerialPeer : public IToolboxPort {
   void SetAnzeigeUnterdruecken(bool on) override { ActiveSession().State().AnzeigeUnterdruecken = on; }
   void DatensatzLetztenNeuAnzeigen() override { ++showNewest; }
   bool EvaluateReceived(const Bytes& telegram) override { return evaluate && evaluate(telegram); }
+  void EvaluateHeld() override {
+    if (evaluateHeld) evaluateHeld();
+  }
   void LockPortEntries(std::function<void()> abort) override {
     if (onLock) onLock(static_cast<bool>(abort));
   }

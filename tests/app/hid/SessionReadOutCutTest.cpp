@@ -7,6 +7,10 @@
 // no time-out speaks for a port the user closed, and another device chosen then records into a
 // data set with its live display. A driver registered with a read-out gets its rows here; one
 // without a script fails until it is given one.
+// Beside the cuts: the device falls silent and the read-out's own time-out ends it (what came is
+// kept in data sets, and "Öffnen" then asks to save it); "Geräte Toolbox..." pressed again during
+// the PowerCube's read-out; the file commands after an SM logger's "Start Logging", which keeps
+// its session open but transfers nothing. The buttons are walked on every page of the window.
 #include "ALC8500_Toolbox.h"
 #include "DPR_Logger.h"
 #include "DPR_Protocol.h"
@@ -30,14 +34,19 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -49,7 +58,7 @@ using namespace hid_devices;
 namespace {
 
 enum class TCut { Start, Middle, InFlight };
-enum class TWay { PortClose, Unplug, OtherDevice, ProgramEnd, Stop, Neu, Oeffnen, History, Drop, Buttons };
+enum class TWay { PortClose, Unplug, OtherDevice, ProgramEnd, Stop, Neu, Oeffnen, History, Drop, Buttons, Timeout, Again };
 // The file commands that would clear or replace the channel the read-out fills: refused while it
 // runs, then the read-out is ended by the port's close.
 bool RefusedCommand(TWay w) { return w == TWay::Neu || w == TWay::Oeffnen || w == TWay::History || w == TWay::Drop; }
@@ -65,7 +74,9 @@ const char* WayName(TWay w) {
     case TWay::Oeffnen: return "OeffnenRefused";
     case TWay::History: return "HistoryEntryRefused";
     case TWay::Drop: return "DroppedFileRefused";
-    case TWay::Buttons: return "EveryOtherButton";
+    case TWay::Buttons: return "EveryOtherButtonOnEveryPage";
+    case TWay::Timeout: return "DeviceFellSilent";
+    case TWay::Again: return "StartedAgain";
     default: return "Stopped";
   }
 }
@@ -78,6 +89,7 @@ struct TCutPlan {
   int64_t middle = 1;               // records the device gives before it falls silent
   Bytes held;                       // the answer on its way, kept back
   bool heldOnce = false;
+  int requests = 0;                 // read-out requests the device got (where it counts them)
   // A device asked: it answers before the read-out, and in it until `middle` records came.
   bool Answers() const { return !armed || (cut != TCut::Start && reached() < middle); }
 };
@@ -116,15 +128,35 @@ struct TReadOut {
   std::function<void(TReadOutCut&)> stop;                     // its stop; null: none
   std::function<int64_t(TReadOutCut&)> expected;              // records a cut keeps (default: those stored)
   bool locksPortEntries = false;  // the main window's port entries wait while it runs
+  // Every push button of its window is refused with a message holding this while it runs, and
+  // nothing is sent for it; empty: each may also wait its turn.
+  std::string refusal;
+  // Its start pressed again while it runs: refused once the device answered, sent again before.
+  bool again = false;
+  // The button that starts a session which holds the display but transfers nothing.
+  std::function<QAbstractButton*(TReadOutCut&)> logging;
   bool Hid() const { return !product.empty(); }
 };
 
 std::map<std::string, TReadOut> Scripts();
 
+// The USB HID name a model's shipped device file gives (its entry in the device dialog).
+std::string HidNameOf(const std::string& model, const std::string& fallback) {
+  std::ifstream in(std::string(QX_SOURCE_DIR) + "/data/Geraete/" + model + ".ini");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("HidName=", 0) == 0) {
+      line.erase(0, 8);
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      return line;
+    }
+  return fallback;
+}
+
 struct TCase {
   std::string driver;
   TCut cut;
   TWay way;
+  std::string device;  // the model walked (every model of the driver's family gets its rows)
 };
 
 class TReadOutCut : public TToolboxLifeSession {
@@ -209,6 +241,10 @@ TReadOut SMLoggerReadOut(const std::string& device, bool lipo) {
   };
   r.start = r.stop = [b = r.button](TReadOutCut& s) { b(s)->click(); };
   r.locksPortEntries = true;
+  r.logging = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TQXSMLoggerForm>();
+    return w ? w->ButtonStartStopLogging : nullptr;
+  };
   return r;
 }
 
@@ -307,6 +343,7 @@ TReadOut DprReadOut(const std::string& device, int version) {
     };
   };
   r.prepare = [](TReadOutCut& s) { s.OpenToolbox(); };
+  r.refusal = "Es läuft gerade";
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
     auto* w = dynamic_cast<TForm_DPR_Toolbox*>(s.Window());
     return w ? w->ButtonDatenspeicherAuslesen : nullptr;
@@ -345,6 +382,7 @@ TReadOut PowerCubeReadOut() {
   r.peer = [](TPlan plan) -> TToolboxPeer {
     return [plan](Bytes& pending) {
       Bytes answer;
+      plan->requests += static_cast<int>(std::count(pending.begin(), pending.end(), 'U'));
       if (pending.find('U') != Bytes::npos && !(plan->armed && plan->cut == TCut::Start))
         for (int k = 1; k <= 5; ++k) answer += CubeLine(10 * k);
       pending.clear();
@@ -353,6 +391,7 @@ TReadOut PowerCubeReadOut() {
   };
   r.start = [](TReadOutCut& s) { s.Trigger("Geraet_GeraeteToolbox"); };  // the note answered OK
   r.running = [](TReadOutCut& s) { return s.app->SerialPort().ClusterSize() == 3000; };
+  r.again = true;
   return r;
 }
 
@@ -449,7 +488,7 @@ TReadOut HidBulk(const std::string& device, const std::string& product, uint16_t
   TReadOut r;
   r.device = device;
   r.product = product;
-  r.middle = 1;
+  r.middle = 3;  // every record sent before the cut has been evaluated
   r.hidDevice = [product, pid](TPlan) { return Device(0x0483, pid, "", product, "Junsi"); };
   r.prepare = [](TReadOutCut& s) { s.StartHidRecording(); };
   r.start = [record](TReadOutCut& s) {
@@ -470,7 +509,7 @@ fakehid::Bytes DuoRecord(int k) {
 TReadOut SerialBulk(const std::string& device, Bytes start, std::function<Bytes(int k)> line) {
   TReadOut r;
   r.device = device;
-  r.middle = 1;
+  r.middle = 3;  // every record sent before the cut has been evaluated
   r.prepare = [](TReadOutCut& s) { s.StartRecording(s.PortName()); };
   r.start = [start, line](TReadOutCut& s) {
     s.SendFromDevice(start);
@@ -516,6 +555,49 @@ std::map<std::string, TReadOut> Scripts() {
 namespace {
 
 constexpr int kStartCutMs = 100;  // the cut at the start comes during the first requests
+constexpr int kSilenceLimitMs = 60000;  // the longest a read-out may wait for a silent device
+
+bool StillRunning(TReadOutCut& s, const TReadOut& r) {
+  return r.running ? r.running(s) : ActiveSession().State().AnzeigeUnterdruecken;
+}
+
+bool Refusal(const std::string& told) { return told.find("Das Gerät überträgt gerade gespeicherte Daten") != std::string::npos; }
+
+// Every visible, enabled button of the window's shown page clicked as the user clicks it, except
+// its own start and its close: none loses a record or ends the read-out; each tells at most once.
+void ClickEveryButton(TReadOutCut& s, const TReadOut& r, TQXToolboxFrame* w, int64_t before) {
+  QAbstractButton* own = r.button ? r.button(s) : nullptr;
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+    if (b == own || !b->isVisible() || !b->isEnabled() || b == w->ButtonSchliessen) continue;
+    if (qobject_cast<QTabBar*>(b->parentWidget())) continue;  // the tab bar's scroll arrows
+    SCOPED_TRACE(b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"");
+    s.TakeMessages();
+    s.TakeSent();
+    QTest::mouseClick(b, Qt::LeftButton);
+    s.Settle();
+    const std::vector<std::string> told = s.TakeMessages();
+    EXPECT_LE(told.size(), 1u) << ::testing::PrintToString(told);
+    if (!r.refusal.empty() && qobject_cast<QPushButton*>(b)) {
+      ASSERT_EQ(told.size(), 1u) << "taken during the read-out";
+      EXPECT_NE(told[0].find(r.refusal), std::string::npos) << told[0];
+      EXPECT_EQ(s.TakeSent(), Bytes()) << "sent to the device during the read-out";
+    }
+    EXPECT_EQ(s.Reached(), before) << "records lost";
+    EXPECT_TRUE(StillRunning(s, r) || ActiveSession().Device()->TransferRunning()) << "the click ended the read-out";
+    if (!w->isVisible()) w->show();
+  }
+}
+
+// A recording of `device` (its header only) in the user folder.
+std::string RecordingOf(TReadOutCut& s, const std::string& device) {
+  TQXLogMemoryStream st;
+  st.Info.DeviceName = device;
+  st.Info.DeviceType = DeviceNameToType(device);
+  LogStream_WriteHeader(st, nullptr, "V1", {});
+  const std::string file = (s.root / "Gleiches Geraet.qxr").string();
+  EXPECT_TRUE(LogStream_SaveToFile(st, file));
+  return file;
+}
 
 // The way out taken: with the save question answered "Ja" into `file` where it comes.
 void WayOut(TReadOutCut& s, const TReadOut& r, TWay way, const std::string& file) {
@@ -581,27 +663,72 @@ void WayOut(TReadOutCut& s, const TReadOut& r, TWay way, const std::string& file
       return;
     }
     case TWay::Buttons: {
-      // Every other button of the window clicked while the read-out runs: each is refused with at
-      // most one message or waits its turn; none breaks the read-out. Then the port's close ends
-      // it with every record.
+      // Every other button of the window, on every page (each shown by a click on its tab),
+      // clicked while the read-out runs: each is refused with at most one message or waits its
+      // turn; none breaks the read-out. Then the port's close ends it with every record.
       const int64_t before = s.Reached();
-      QAbstractButton* own = r.button ? r.button(s) : nullptr;
       const bool hasWindow = ToolboxDescriptor(ActiveSession().Device()->DeviceType) != nullptr;
       if (TQXToolboxFrame* w = hasWindow ? s.Window() : nullptr) {
         w->show();
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-          if (b == own || !b->isVisible() || !b->isEnabled() || b == w->ButtonSchliessen) continue;
-          SCOPED_TRACE(b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"");
-          s.TakeMessages();
-          b->click();
-          s.Settle();
-          EXPECT_LE(s.TakeMessages().size(), 1u);
-          EXPECT_EQ(s.Reached(), before) << "records lost";
-          EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken || ActiveSession().Device()->TransferRunning())
-              << "the click ended the read-out";
-          if (!w->isVisible()) w->show();
-        }
+        s.Settle();
+        const QList<QTabWidget*> pages = w->findChildren<QTabWidget*>();
+        if (pages.isEmpty()) ClickEveryButton(s, r, w, before);
+        for (QTabWidget* t : pages)
+          for (int i = 0; i < t->count(); ++i) {
+            if (!t->isVisible() || !t->isEnabled() || !t->isTabEnabled(i)) continue;
+            SCOPED_TRACE("page \"" + t->tabText(i).toStdString() + "\"");
+            QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
+            s.Settle();
+            EXPECT_EQ(t->currentIndex(), i) << "the page does not show";
+            ClickEveryButton(s, r, w, before);
+            if (::testing::Test::HasFatalFailure()) return;
+          }
       }
+      WayOut(s, r, TWay::PortClose, file);
+      return;
+    }
+    case TWay::Timeout: {
+      // The device stays silent: the read-out's own time-out ends it (its message, if any, is
+      // taken here); what came stays in data sets, and "Öffnen" of another recording asks to save
+      // it ("Abbrechen": nothing changes) instead of refusing.
+      for (int t = 0; t < kSilenceLimitMs && StillRunning(s, r); t += 500) s.Pump(500, 100);
+      ASSERT_FALSE(StillRunning(s, r)) << "the read-out waits for the silent device for ever";
+      EXPECT_FALSE(ActiveSession().Device()->TransferRunning()) << "the transfer counts as running";
+      s.Pump(1000, 250);
+      s.TakeMessages();
+      const int64_t before = s.Reached();
+      s.KeepUnsaved();
+      s.host.fileAnswers = {s.OtherDeviceRecording()};
+      s.host.answers = {mrOk, mrCancel};
+      s.Trigger("Datei_Laden");
+      s.host.answers.clear();
+      s.host.fileAnswers.clear();
+      s.Settle();
+      const std::vector<std::string> told = s.TakeMessages();
+      EXPECT_FALSE(told.empty()) << "no save question";
+      for (const std::string& m : told) EXPECT_FALSE(Refusal(m)) << m;
+      EXPECT_EQ(ActiveSession().Device()->DeviceName, r.device) << "opened without the save question";
+      EXPECT_EQ(s.Reached(), before) << "records lost";
+      break;
+    }
+    case TWay::Again: {
+      // Its start pressed again: once the device answered, refused with one message naming the
+      // port's close and nothing sent; a request that got no answer yet goes again.
+      const int64_t before = s.Reached();
+      const int asked = s.plan->requests;
+      s.TakeMessages();
+      r.start(s);
+      s.Settle();
+      const std::vector<std::string> told = s.TakeMessages();
+      ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+      if (s.plan->cut == TCut::Start) {
+        EXPECT_EQ(s.plan->requests, asked + 1) << "the unanswered request was not sent again";
+      } else {
+        EXPECT_NE(told[0].find("Port schließen"), std::string::npos) << told[0];
+        EXPECT_EQ(s.plan->requests, asked) << "the request went again during the answer";
+        EXPECT_TRUE(StillRunning(s, r)) << "the read-out ended";
+      }
+      EXPECT_EQ(s.Reached(), before) << "records lost";
       WayOut(s, r, TWay::PortClose, file);
       return;
     }
@@ -622,13 +749,19 @@ void RunCase(TReadOutCut& s, const TCase& c) {
   const std::map<std::string, TReadOut> scripts = Scripts();
   const auto it = scripts.find(c.driver);
   ASSERT_NE(it, scripts.end()) << c.driver << " has a read-out but no script in this table: give it one";
-  const TReadOut& r = it->second;
+  TReadOut r = it->second;
+  if (!c.device.empty() && c.device != r.device) {
+    r.device = c.device;
+    if (r.Hid()) r.product = HidNameOf(r.device, r.product);
+  }
   TPlan plan = s.plan;
   plan->cut = c.cut;
   plan->middle = r.middle;
   plan->reached = [&s] { return s.Reached(); };
   if (r.Hid()) {
-    s.path = s.Bus().Plug(r.hidDevice(plan));
+    fakehid::TDeviceScript device = r.hidDevice(plan);
+    device.Product = r.product;  // the model's own name on the bus
+    s.path = s.Bus().Plug(device);
     s.ChooseHid(r.product);
   }
   if (r.prepare) r.prepare(s);
@@ -645,7 +778,7 @@ void RunCase(TReadOutCut& s, const TCase& c) {
       answer.swap(plan->held);
       s.SendFromDevice(answer);
     };
-  const auto running = [&] { return r.running ? r.running(s) : ActiveSession().State().AnzeigeUnterdruecken; };
+  const auto running = [&] { return StillRunning(s, r); };
   int64_t expected = -1;
   const auto cutNow = [&] {
     expected = (r.expected ? r.expected(s) : s.Reached()) + (takes ? r.flight : 0);
@@ -712,7 +845,7 @@ void RunCase(TReadOutCut& s, const TCase& c) {
     s.TakeMessages();
     s.Pump(12000, 2000);
     EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
-    if (c.way == TWay::PortClose || c.way == TWay::Unplug) {
+    if (c.way == TWay::PortClose || c.way == TWay::Unplug || c.way == TWay::Again) {
       EXPECT_EQ(s.PortStatus(), 0) << "the port was opened again";
     }
     if (expected > 0) saved = s.SaveAs("Ausgelesen.qxr");
@@ -884,6 +1017,57 @@ void RunSaveCase(TReadOutCut& s, const std::string& driver, TSave save) {
   EXPECT_EQ(saved.inSets, all) << "records saved at the end outside any data set";
 }
 
+// A session that holds the display but transfers nothing (an SM logger's "Start Logging", which
+// stays open): the file command `way` is taken, not refused; a recording of the same device opens.
+void RunLogging(TReadOutCut& s, const TCase& c) {
+  TReadOut r = Scripts().at(c.driver);
+  if (!c.device.empty()) r.device = c.device;
+  r.prepare(s);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  QAbstractButton* b = r.logging(s);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b->isVisible() && b->isEnabled());
+  s.TakeSent();
+  QTest::mouseClick(b, Qt::LeftButton);
+  s.Pump(1500, 250);
+  ASSERT_NE(s.TakeSent().find('S'), Bytes::npos) << "the logger was not started";
+  ASSERT_EQ(b->text().toStdString(), "Stop Logging");
+  ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "the session no longer holds the display";
+  s.TakeMessages();
+  const std::string file = RecordingOf(s, r.device);
+  switch (c.way) {
+    case TWay::Neu: s.Trigger("Datei_Neu"); break;
+    case TWay::Oeffnen:
+      s.host.fileAnswers = {file};
+      s.Trigger("Datei_Laden");
+      s.host.fileAnswers.clear();
+      break;
+    case TWay::History:
+      s.form->DateiHistorie[0] = file;
+      s.form->DateiHistorieAnzeigen();
+      s.form->Datei_Hist[0]->trigger();
+      break;
+    default: s.DropFile(file, {mrNo}); break;
+  }
+  s.Settle();
+  for (const std::string& m : s.TakeMessages()) EXPECT_FALSE(Refusal(m)) << m;
+  const TQXLogMemoryStream* shown = ActiveSession().Stream(ActiveSession().Device()->CurrentChannel);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(ActiveSession().Device()->DeviceName, r.device);
+  if (c.way != TWay::Neu) {
+    EXPECT_EQ(shown->Info.FileName, file) << "the recording was not opened";
+  }
+}
+
+const char* TakenName(TWay w) {
+  switch (w) {
+    case TWay::Neu: return "NeuTaken";
+    case TWay::Oeffnen: return "OeffnenOpens";
+    case TWay::History: return "HistoryEntryOpens";
+    default: return "DroppedFileOpens";
+  }
+}
+
 // Every driver registered with a read-out, each cut with each way out that applies; one without a
 // script here gets one row that fails.
 std::vector<TToolboxLifeRow> Rows() {
@@ -891,16 +1075,17 @@ std::vector<TToolboxLifeRow> Rows() {
   const std::map<std::string, TReadOut> scripts = Scripts();
   std::vector<TToolboxLifeRow> rows;
   const auto add = [&rows](const std::string& name, const std::string& device, std::function<TToolboxPeer(TPlan)> peer,
-                           const TCase& c) {
+                           const TCase& c, bool logging = false) {
     auto plan = std::make_shared<TCutPlan>();
     TToolboxLifeRow row;
     row.name = name;
     row.device = device;
     if (peer) row.peer = [peer, plan] { return peer(plan); };
-    row.steps = {{"cut", [c, plan](TToolboxLifeSession& s) {
+    row.steps = {{logging ? "logging" : "cut", [c, plan, logging](TToolboxLifeSession& s) {
                     auto& cut = static_cast<TReadOutCut&>(s);
                     cut.plan = plan;
-                    RunCase(cut, c);
+                    if (logging) RunLogging(cut, c);
+                    else RunCase(cut, c);
                   }}};
     rows.push_back(std::move(row));
   };
@@ -926,12 +1111,29 @@ std::vector<TToolboxLifeRow> Rows() {
                     }}};
       rows.push_back(std::move(row));
     }
-    for (TCut cut : {TCut::Start, TCut::Middle, TCut::InFlight}) {
-      if (cut == TCut::InFlight && r.flight == 0) continue;
-      for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop, TWay::Neu,
-                       TWay::Oeffnen, TWay::History, TWay::Drop, TWay::Buttons})
-        if ((way != TWay::Stop || r.stop) && ((!RefusedCommand(way) && way != TWay::Buttons) || cut == TCut::Middle))
-          add(name + "_" + CutName(cut) + "_" + WayName(way), r.device, r.peer, {d->ClassName, cut, way});
+    // Every model of the family: the script's own first, then the others by their names.
+    std::vector<std::string> models{r.device};
+    for (uint8_t code : d->Codes)
+      if (const std::string m = DeviceTypeToName(code); !m.empty() && m != r.device) models.push_back(m);
+    for (const std::string& model : models) {
+      std::string rowName = name;
+      if (model != r.device) {
+        rowName += "_";
+        for (char ch : model) rowName += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      }
+      for (TCut cut : {TCut::Start, TCut::Middle, TCut::InFlight}) {
+        if (cut == TCut::InFlight && r.flight == 0) continue;
+        for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop, TWay::Neu,
+                         TWay::Oeffnen, TWay::History, TWay::Drop, TWay::Buttons, TWay::Timeout, TWay::Again}) {
+          const bool midwayOnly = RefusedCommand(way) || way == TWay::Buttons || way == TWay::Timeout;
+          const bool applies = way == TWay::Stop ? bool(r.stop) : way == TWay::Again ? r.again && cut != TCut::InFlight : true;
+          if (applies && (!midwayOnly || cut == TCut::Middle))
+            add(rowName + "_" + CutName(cut) + "_" + WayName(way), model, r.peer, {d->ClassName, cut, way, model});
+        }
+      }
+      if (r.logging)
+        for (TWay way : {TWay::Neu, TWay::Oeffnen, TWay::History, TWay::Drop})
+          add(rowName + "_StartLogging_" + TakenName(way), model, r.peer, {d->ClassName, TCut::Middle, way, model}, true);
     }
   }
   return rows;

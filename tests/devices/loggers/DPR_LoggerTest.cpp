@@ -74,6 +74,7 @@ struct DPRRig {
       }
       return a;
     };
+    peer->evaluateHeld = [this] { rx->rx.EvaluateHeld(); };
     SetToolboxPort(peer.get());
     ActiveSession().State().PortStatus = portStatus;
   }
@@ -184,14 +185,51 @@ TEST(DPRProtocol, ImageWaitsForItsLastByteAndTimesOutOnSilence) {
   EXPECT_EQ(r.tb->ImageSize(), kDPRImageSize - 1);
   EXPECT_TRUE(r.rx->evaluated.empty());
   EXPECT_TRUE(r.Shown().empty());
+  EXPECT_TRUE(r.tb->TransferRunning());
   r.host.Advance(10000);
   EXPECT_EQ(r.Shown(), (std::vector<std::string>{"Logger antwortet nicht."}));
-  EXPECT_TRUE(r.rx->evaluated.empty());
-  // A new job starts with an empty image.
+  // The time-out ends the read-out as the port's close does: the settings answer and the image's
+  // three whole records are handed on, the newest data set shown, and the transfer is over.
+  EXPECT_EQ(r.rx->evaluated.size(), 4u);
+  EXPECT_EQ(r.peer->showNewest, 1);
+  EXPECT_FALSE(r.tb->TransferRunning());
+  EXPECT_EQ(r.tb->ImageSize(), 0u);
+  // A new job starts with an empty image; what the first one brought stays.
   r.image = Image({Repeat(Hex({0x80, 0x40}), 3)});
   r.tb->ButtonDatenspeicherAuslesenClick();
   r.host.Advance(20000);
-  EXPECT_EQ(r.rx->evaluated.size(), 4u);
+  EXPECT_EQ(r.rx->evaluated.size(), 8u);
+}
+
+// While the image comes in every job waits: refused with the kit's one message, nothing sent
+// ("Löschen" would clear the logger's memory), the image kept whole and evaluated at its end.
+TEST(DPRProtocol, JobsWaitWhileTheImageComesIn) {
+  using TJob = void (TQXDPRProtocol::*)();
+  const std::pair<const char*, TJob> jobs[] = {{"Ausführen", &TQXDPRProtocol::Button1Click},
+                                               {"Start Auslesen", &TQXDPRProtocol::ButtonDatenspeicherAuslesenClick},
+                                               {"Löschen", &TQXDPRProtocol::ButtonSpeicherLoeschenClick},
+                                               {"Einstellungen setzen", &TQXDPRProtocol::Button2Click}};
+  for (uint8_t type : {47, 50})
+    for (const auto& [name, job] : jobs) {
+      SCOPED_TRACE(std::string(name) + " type " + std::to_string(type));
+      DPRRig r(type);
+      r.tb->View().SpeicherLoeschen = false;
+      r.image = Image({Repeat(Hex({0x80, 0x40}), 3)});
+      r.tb->ButtonDatenspeicherAuslesenClick();
+      r.host.Advance(4000);  // the first chunks of the image
+      const size_t image = r.tb->ImageSize();
+      ASSERT_GT(image, 0u);
+      ASSERT_TRUE(r.tb->TransferRunning());
+      const size_t written = r.peer->written.size();
+      (r.tb.get()->*job)();
+      ASSERT_EQ(r.Shown().size(), 1u);
+      EXPECT_NE(r.Shown()[0].find("Es läuft gerade"), std::string::npos) << r.Shown()[0];
+      EXPECT_EQ(r.peer->written.size(), written) << "sent during the image";
+      EXPECT_EQ(r.tb->ImageSize(), image);
+      r.host.Advance(20000);
+      EXPECT_EQ(r.rx->evaluated.size(), 4u) << "the image was not evaluated whole";
+      EXPECT_EQ(r.Shown().size(), 1u);
+    }
 }
 
 TEST(DPRProtocol, ClearAnswers) {

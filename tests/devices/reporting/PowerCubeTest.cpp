@@ -1,6 +1,7 @@
 // PowerCube driver: validity of the text lines, decoding, data-set split and names, redraws,
 // the main window's framing with the real driver, and bad input.
 #include "DeviceUtils.h"
+#include "FakeSerialPeer.h"
 #include "GlobalUtils.h"
 #include "HostServices.h"
 #include "IniFile.h"
@@ -453,4 +454,72 @@ TEST_F(CubeFraming, NothingOfAReadOutIsGluedToWhatComesAfterIt) {
     EXPECT_EQ(accepted, dump);
     ActiveSession().State().PortStatus = portStatus;
   }
+}
+
+// "Geräte Toolbox..." pressed again during the read-out, and a read-out that falls silent: a
+// second "U" goes only while nothing came back; the dump coming is refused once, naming the port's
+// close, and loses nothing; silence of kSilenceMs ends the read-out as the port's close does (the
+// line cluster back, the half line dropped, the newest data set shown).
+TEST_F(CubeFraming, ReadOutPressedAgainAndFallingSilent) {
+  std::vector<Bytes> sent;
+  struct Port : TQXReceiveHarness::Serial {
+    std::vector<Bytes>* sent = nullptr;
+    void SendString(const Bytes& d) override { sent->push_back(d); }
+  } port;
+  port.sent = &sent;
+  port.cluster = 30;
+  TFakeSerialPeer toolboxPort(host, [](const Bytes&) {});
+  toolboxPort.cluster = TQXPowerCube::kReadOutCluster;
+  SetToolboxPort(&toolboxPort);
+  TQXToolboxCommand command{port, [] {}, [](int) {}, [] {}};
+  const int portStatus = ActiveSession().State().PortStatus;
+  ActiveSession().State().PortStatus = 2;
+  const Bytes a = Line(10, 12000, 1800), b = Line(20, 12010, 1800);
+  struct Case {
+    const char* name;
+    bool answered;  // the charger's dump began before the second press
+  };
+  for (const Case& c : {Case{"no byte back yet", false}, Case{"the dump coming", true}}) {
+    SCOPED_TRACE(c.name);
+    sent.clear();
+    accepted.clear();
+    host.shown.clear();
+    toolboxPort.showNewest = 0;
+    rx->Device().GeraeteToolboxClick(command);
+    rx->serial.cluster = port.cluster;
+    ASSERT_TRUE(rx->Device().TransferRunning());
+    if (c.answered) Feed(a + b.substr(0, 12));
+    host.shown.clear();
+    rx->Device().GeraeteToolboxClick(command);
+    ASSERT_EQ(host.shown.size(), 1u);
+    if (c.answered) {
+      EXPECT_EQ(sent, std::vector<Bytes>{"U"}) << "a second U cuts the dump";
+      EXPECT_NE(host.shown[0].text.find("\"Port schließen\""), std::string::npos) << host.shown[0].text;
+      // Nothing of the line under way was dropped.
+      Feed(b.substr(12));
+      EXPECT_EQ(accepted, (std::vector<Bytes>{a, b}));
+      Feed(a.substr(0, 9));
+    } else {
+      EXPECT_EQ(sent, (std::vector<Bytes>{"U", "U"}));
+    }
+    // Silent: the read-out runs on until kSilenceMs after the last byte, then ends.
+    host.Advance(TQXPowerCube::kSilenceMs - 100);
+    EXPECT_TRUE(rx->Device().TransferRunning());
+    host.Advance(200);
+    EXPECT_FALSE(rx->Device().TransferRunning());
+    EXPECT_EQ(toolboxPort.cluster, TQXPowerCube::kLineCluster);
+    EXPECT_EQ(toolboxPort.showNewest, 1);
+    EXPECT_TRUE(rx->Rest().empty()) << "the half line stays for the next line";
+    toolboxPort.cluster = TQXPowerCube::kReadOutCluster;
+    // Pressed again now: a new read-out.
+    sent.clear();
+    rx->Device().GeraeteToolboxClick(command);
+    EXPECT_EQ(sent, std::vector<Bytes>{"U"});
+    rx->Device().CutTransfer();
+    EXPECT_FALSE(rx->Device().TransferRunning());
+    host.Advance(2 * TQXPowerCube::kSilenceMs);
+    EXPECT_EQ(toolboxPort.showNewest, 1) << "a cut read-out still ended in silence";
+  }
+  SetToolboxPort(nullptr);
+  ActiveSession().State().PortStatus = portStatus;
 }
