@@ -416,11 +416,7 @@ class DeviceNumbers : public TToolboxLifeSession {};
 }  // namespace
 
 TEST_P(DeviceNumbers, WhatIsTypedOrHeldGoesOut) {
-  for (const TToolboxLifeStep& step : GetParam().steps) {
-    SCOPED_TRACE(step.name);
-    step.run(*this);
-    if (HasFatalFailure()) return;
-  }
+  RunSteps();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceNumbers,

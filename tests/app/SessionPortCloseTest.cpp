@@ -385,11 +385,7 @@ std::vector<TToolboxLifeRow> PortCloseRows() {
 }  // namespace
 
 TEST_P(PortClose, Walk) {
-  for (const TToolboxLifeStep& step : GetParam().steps) {
-    SCOPED_TRACE(step.name);
-    step.run(*this);
-    if (HasFatalFailure()) return;
-  }
+  RunSteps();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, PortClose, ::testing::ValuesIn(PortCloseRows()), [](const auto& info) { return info.param.name; });

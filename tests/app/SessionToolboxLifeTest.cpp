@@ -8,11 +8,8 @@
 using ToolboxLife = TToolboxLifeSession;
 
 TEST_P(ToolboxLife, Walk) {
-  for (const TToolboxLifeStep& step : Row().steps) {
-    SCOPED_TRACE(step.name);
-    step.run(*this);
-    if (HasFatalFailure()) return;
-  }
+  RunSteps();
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(modalsClosed.empty()) << ::testing::PrintToString(modalsClosed);
   // The window as the walk left it, to look at (build/screenshots); none after the program's end.
   if (form.isNull()) return;

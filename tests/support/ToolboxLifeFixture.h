@@ -170,6 +170,14 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
 
   // The row this walk runs: made anew for it when the table can.
   const TToolboxLifeRow& Row() const { return row_; }
+  // Runs the row's steps in order; a step's fatal failure ends the walk.
+  void RunSteps() {
+    for (const TToolboxLifeStep& step : row_.steps) {
+      SCOPED_TRACE(step.name);
+      step.run(*this);
+      if (HasFatalFailure()) return;
+    }
+  }
 
   // ---- the program side
 

@@ -1142,11 +1142,7 @@ std::vector<TToolboxLifeRow> Rows() {
 }  // namespace
 
 TEST_P(TReadOutCut, KeepsWhatReachedTheProgram) {
-  for (const TToolboxLifeStep& step : Row().steps) {
-    SCOPED_TRACE(step.name);
-    step.run(*this);
-    if (HasFatalFailure()) return;
-  }
+  RunSteps();
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadOuts, TReadOutCut, ::testing::ValuesIn(toolbox_life::Table(Rows)),
