@@ -119,6 +119,23 @@ double TimeAxisSeconds(TDateTime created, TDateTime t) {
   return std::max(0.0, std::trunc(ms) / 1000.0);
 }
 
+namespace {
+
+// A data set opened at `rec` with the device's current form of its records.
+std::unique_ptr<TQXDataSet> NewDataSet(TQXDevice& dev, const Bytes& rec) {
+  auto ds = std::make_unique<TQXDataSet>();
+  ds->Name = kNoGraphic;
+  ds->SWVersion = dev.SWVersion;
+  ds->ElementCount = dev.DatenelementeAnzahl(dev.GetDatenKanal(rec));
+  ds->ClusterSize = dev.GetClusterSize();
+  ds->DeviceType = dev.DeviceType;
+  ds->ClusterErweiterung = dev.ClusterErweiterung;
+  ds->DateTimeFormat = dev.DateTimeFormat;
+  return ds;
+}
+
+}  // namespace
+
 void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s, const TDataSetRoles& roles) {
   SiMethode->LogDebug("LogStreamUtils - procedure LogStream_DatensatzUpdate");
   TQXDevice* dev = session.Device();
@@ -146,14 +163,7 @@ void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s
       if (n + 1 > s.DataSetCount()) {
         if (roles.Chart) roles.Chart->SaveShownChartToDataSet();
         s.Info.ListChanged = true;
-        auto ds = std::make_unique<TQXDataSet>();
-        ds->Name = kNoGraphic;
-        ds->SWVersion = dev->SWVersion;
-        ds->ElementCount = dev->DatenelementeAnzahl(dev->GetDatenKanal(rec));
-        ds->ClusterSize = dev->GetClusterSize();
-        ds->DeviceType = dev->DeviceType;
-        ds->ClusterErweiterung = dev->ClusterErweiterung;
-        ds->DateTimeFormat = dev->DateTimeFormat;
+        auto ds = NewDataSet(*dev, rec);
         ds->YAxisReduce = roles.Chart && roles.Chart->YAxisReduceDown() ? 1 : 0;
         s.DataSet.push_back(std::move(ds));
         n = s.DataSetCount() - 1;
@@ -217,15 +227,8 @@ std::vector<std::unique_ptr<TQXDataSet>> LogStream_PendingDataSets(const TQXLogM
     const size_t p = pos;
     if (!LogStream_ReadRecord(s.Daten, pos, recLen, rec)) break;
     if (!cur || (ReadRecordTrailer(rec).Marker & kMarkerNewDataSet) != 0) {
-      auto ds = std::make_unique<TQXDataSet>();
-      ds->Name = kNoGraphic;
+      auto ds = NewDataSet(*dev, rec);
       ds->StartOffset = static_cast<int64_t>(p);
-      ds->SWVersion = dev->SWVersion;
-      ds->ElementCount = dev->DatenelementeAnzahl(dev->GetDatenKanal(rec));
-      ds->ClusterSize = dev->GetClusterSize();
-      ds->DeviceType = dev->DeviceType;
-      ds->ClusterErweiterung = dev->ClusterErweiterung;
-      ds->DateTimeFormat = dev->DateTimeFormat;
       cur = ds.get();
       added.push_back(std::move(ds));
     }

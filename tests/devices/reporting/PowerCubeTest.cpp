@@ -289,6 +289,12 @@ struct CubeFraming : PowerCube {
   void Feed(const Bytes& chunk) { rx->Feed(chunk); }
 };
 
+// The program's port: what the toolbox sends is kept.
+struct TCubeSentPort : TQXReceiveHarness::Serial {
+  std::vector<Bytes>* sent = nullptr;
+  void SendString(const Bytes& d) override { sent->push_back(d); }
+};
+
 }  // namespace
 
 TEST_F(CubeFraming, LiveLinesWholeSplitAndGluedAreAccepted) {
@@ -360,10 +366,7 @@ TEST_F(CubeFraming, GarbageChunksNeverCrashAndOnlyValidLinesPass) {
 TEST_F(CubeFraming, ToolboxCommandReadsOutTheMemory) {
   std::vector<std::string> calls;
   std::vector<Bytes> sent;
-  struct Port : TQXReceiveHarness::Serial {
-    std::vector<Bytes>* sent = nullptr;
-    void SendString(const Bytes& d) override { sent->push_back(d); }
-  } port;
+  TCubeSentPort port;
   port.sent = &sent;
   port.cluster = 30;
   TQXToolboxCommand command{port, [&] { calls.push_back("open"); }, [&](int img) { calls.push_back(std::to_string(img)); },
@@ -462,10 +465,7 @@ TEST_F(CubeFraming, NothingOfAReadOutIsGluedToWhatComesAfterIt) {
 // line cluster back, the half line dropped, the newest data set shown).
 TEST_F(CubeFraming, ReadOutPressedAgainAndFallingSilent) {
   std::vector<Bytes> sent;
-  struct Port : TQXReceiveHarness::Serial {
-    std::vector<Bytes>* sent = nullptr;
-    void SendString(const Bytes& d) override { sent->push_back(d); }
-  } port;
+  TCubeSentPort port;
   port.sent = &sent;
   port.cluster = 30;
   TFakeSerialPeer toolboxPort(host, [](const Bytes&) {});
