@@ -90,9 +90,8 @@ double PowerCubeEnergyDivisor(char mode, bool laden) {
 
 TQXPowerCube::TQXPowerCube() : silence_(Host().CreateTimer()) {
   LogCreate("TQXPowerCube");
-  // Not in the charger's original program, which waits for the dump's end mark forever: a "U"
-  // without answer, or a dump that stops short, would otherwise keep the read-out running until
-  // the port is closed.
+  // Silence ends a read-out: a "U" without answer, or a dump that stops short of its end mark,
+  // would otherwise keep it running until the port is closed.
   silence_->SetInterval(kSilenceMs);
   silence_->SetOnTimer([this] { ReadOutSilent(); });
 }
