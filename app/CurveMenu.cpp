@@ -21,12 +21,12 @@
 #include <cmath>
 
 namespace {
-const char* const kContext = "TQXCurveMenu";
+const char* const kCurveMenuCtx = "TQXCurveMenu";
 
 // A number field of a sub-menu with its caption; its messages name the sub-menu too ("Max + / -"
 // stands in two of them).
 void AddField(QMenu* menu, QAbstractSpinBox* field, const char* caption, TMenuNumber number) {
-  AddMenuNumberField(menu, field, TrText(new QLabel, kContext, caption), std::move(number));
+  AddMenuNumberField(menu, field, TrText(new QLabel, kCurveMenuCtx, caption), std::move(number));
   RetranslateOf(menu)->Add([menu, field] { SetNumberChannel(field, menu->title()); });
 }
 
@@ -53,7 +53,7 @@ TQXCurveMenu::TQXCurveMenu(TQXCurveList* list, QWidget* parent) : QMenu(parent),
 void TQXCurveMenu::BuildLineEntries() {
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Linie Aktiv"), "Kurve_Aktiv", [this] { Kurve_AktivClick(); }, true);
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Linienfarbe"), "Kurve_Farbe", [this] { Kurve_FarbeClick(); });
-  QMenu* width = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Linienstärke"));
+  QMenu* width = TrText(addMenu(QString()), kCurveMenuCtx, QT_TRANSLATE_NOOP("TQXCurveMenu", "Linienstärke"));
   auto* widths = new QActionGroup(this);
   const char* const widthTexts[] = {QT_TRANSLATE_NOOP("TQXCurveMenu", "Stärke 1"), QT_TRANSLATE_NOOP("TQXCurveMenu", "Stärke 2"),
                                     QT_TRANSLATE_NOOP("TQXCurveMenu", "Stärke 3")};
@@ -64,7 +64,7 @@ void TQXCurveMenu::BuildLineEntries() {
     entries_[name] = a;
     widths->addAction(a);
   }
-  QMenu* grid = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Grid"));
+  QMenu* grid = TrText(addMenu(QString()), kCurveMenuCtx, QT_TRANSLATE_NOOP("TQXCurveMenu", "Grid"));
   Add(grid, QT_TRANSLATE_NOOP("TQXCurveMenu", "X Grid an / aus"), "Kurve_GridX", [this] { Kurve_GridXClick(); }, true);
   Add(grid, QT_TRANSLATE_NOOP("TQXCurveMenu", "Y Grid an / aus"), "Kurve_GridY", [this] { Kurve_GridYClick(); }, true);
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Alle Punkte zeichnen"), "Kurve_DrawAllPoints",
@@ -73,7 +73,7 @@ void TQXCurveMenu::BuildLineEntries() {
 
 // "Achse Endwerte": automatic ends, ends at 0, the step fields and rounding.
 void TQXCurveMenu::BuildAxisEndEntries() {
-  QMenu* ends = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Endwerte"));
+  QMenu* ends = TrText(addMenu(QString()), kCurveMenuCtx, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Endwerte"));
   Add(ends, QT_TRANSLATE_NOOP("TQXCurveMenu", "Auto Bereichswahl"), "Kurve_AchsEndwerteAuto",
       [this] { Kurve_AchsEndwerteAutoClick(); }, true);
   Add(ends, QT_TRANSLATE_NOOP("TQXCurveMenu", "Auto Maximum"), "Kurve_AchsEndwerteMaxAuto",
@@ -100,7 +100,7 @@ void TQXCurveMenu::BuildAxisEndEntries() {
 
 // "Achse Offset (Pixel)": the step fields and the reset.
 void TQXCurveMenu::BuildAxisOffsetEntries() {
-  QMenu* offsets = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Offset (Pixel)"));
+  QMenu* offsets = TrText(addMenu(QString()), kCurveMenuCtx, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Offset (Pixel)"));
   Kurve_AchsOffsetMax = NumberSpin(nullptr, -99999, 99999, 0, "Kurve_AchsOffsetMax");
   Kurve_AchsOffsetMin = NumberSpin(nullptr, -99999, 99999, 0, "Kurve_AchsOffsetMin");
   AddField(offsets, Kurve_AchsOffsetMax, QT_TRANSLATE_NOOP("TQXCurveMenu", "Max + / -"),
@@ -118,13 +118,13 @@ void TQXCurveMenu::BuildAxisOffsetEntries() {
 
 // "Achse Werteformat", side, inversion and logarithmic scale of the curve's axis.
 void TQXCurveMenu::BuildAxisFormatEntries() {
-  QMenu* format = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Werteformat"));
+  QMenu* format = TrText(addMenu(QString()), kCurveMenuCtx, QT_TRANSLATE_NOOP("TQXCurveMenu", "Achse Werteformat"));
   auto* formats = new QActionGroup(this);
   const char* const formatTexts[] = {"0", "0.0", "0.00", "0.000", QT_TRANSLATE_NOOP("TQXCurveMenu", "Automatik")};
   for (int tag = 1; tag <= 5; ++tag) {
     const std::string name = "Kurve_AchsWerteFormat" + std::to_string(tag);
     QAction* a = format->addAction(QString());
-    if (tag == 5) TrText(a, kContext, formatTexts[4]);
+    if (tag == 5) TrText(a, kCurveMenuCtx, formatTexts[4]);
     else a->setText(formatTexts[tag - 1]);
     a->setObjectName(QString::fromStdString(name));
     a->setCheckable(true);
@@ -146,7 +146,7 @@ void TQXCurveMenu::BuildToolEntries() {
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Endwerte Assistent..."), "Grafik_EndwerteAssistent", [this] {
     if (EndValueWizard) EndValueWizard();
   });
-  Vorlage = TrText(addMenu(QString()), kContext, QT_TRANSLATE_NOOP("TQXCurveMenu", "Vorlage"));
+  Vorlage = TrText(addMenu(QString()), kCurveMenuCtx, QT_TRANSLATE_NOOP("TQXCurveMenu", "Vorlage"));
   Vorlage->setObjectName("Kurve_Vorlage");
   Add(this, QT_TRANSLATE_NOOP("TQXCurveMenu", "Grafikeditor (einfach)"), "Kurve_ChartEditorEinfach", [this] {
     if (SimpleEditor) SimpleEditor();
@@ -171,7 +171,7 @@ void TQXCurveMenu::BuildToolEntries() {
 }
 
 QAction* TQXCurveMenu::Add(QMenu* menu, const char* text, const char* name, std::function<void()> run, bool checkable) {
-  QAction* a = TrText(menu->addAction(QString()), kContext, text);
+  QAction* a = TrText(menu->addAction(QString()), kCurveMenuCtx, text);
   if (*name) {
     a->setObjectName(name);
     entries_[name] = a;

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kContext = "TDatenManipulieren_Toolbox";
+const char* const kDatenManipulierenToolboxCtx = "TDatenManipulieren_Toolbox";
 
 template <class W>
 W* Named(W* w, const char* name) {
@@ -28,7 +28,7 @@ W* Named(W* w, const char* name) {
   return w;
 }
 QLabel* Note(QWidget* parent, const char* text) {
-  auto* l = TrText(new QLabel(parent), kContext, text);
+  auto* l = TrText(new QLabel(parent), kDatenManipulierenToolboxCtx, text);
   l->setWordWrap(true);
   return l;
 }
@@ -39,14 +39,14 @@ TDatenManipulieren_Toolbox::TDatenManipulieren_Toolbox(QWidget* parent)
   setObjectName("TDatenManipulieren_Toolbox");
   setModal(false);
   SetNumberOfProgram(this);
-  TrText(this, kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Chartdaten Manipulation"));
+  TrText(this, kDatenManipulierenToolboxCtx, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Chartdaten Manipulation"));
   Pages = new QTabWidget(this);
   Pages->setObjectName("Pages");
 
   auto* del = new QWidget(Pages);
-  LoeschenAktivieren = Named(TrText(new QCheckBox(del), kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Auswahl aktivieren")),
+  LoeschenAktivieren = Named(TrText(new QCheckBox(del), kDatenManipulierenToolboxCtx, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Auswahl aktivieren")),
                              "LoeschenAktivieren");
-  LoeschenStarten = Named(TrText(new QPushButton(del), kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Daten löschen")),
+  LoeschenStarten = Named(TrText(new QPushButton(del), kDatenManipulierenToolboxCtx, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Daten löschen")),
                           "LoeschenStarten");
   auto* delLayout = new QVBoxLayout(del);
   delLayout->addWidget(Note(del, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "1) Auswahl im Chart freischalten")));
@@ -67,20 +67,20 @@ TDatenManipulieren_Toolbox::TDatenManipulieren_Toolbox(QWidget* parent)
   MinEdit = NumberDoubleSpin(clamp, -1e9, 1e9, 3, 0, "MinEdit");
   MaxEdit = NumberDoubleSpin(clamp, -1e9, 1e9, 3, 0, "MaxEdit");
   for (QDoubleSpinBox* e : {MinEdit, MaxEdit}) e->setSingleStep(0.1);
-  MinMaxBegrenzen = Named(TrText(new QPushButton(clamp), kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Daten begrenzen")),
+  MinMaxBegrenzen = Named(TrText(new QPushButton(clamp), kDatenManipulierenToolboxCtx, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Daten begrenzen")),
                           "MinMaxBegrenzen");
   auto* clampLayout = new QFormLayout(clamp);
   clampLayout->addRow(MinMaxSelect);
-  clampLayout->addRow(TrText(new QLabel(clamp), kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Min")), MinEdit);
-  clampLayout->addRow(TrText(new QLabel(clamp), kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Max")), MaxEdit);
+  clampLayout->addRow(TrText(new QLabel(clamp), kDatenManipulierenToolboxCtx, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Min")), MinEdit);
+  clampLayout->addRow(TrText(new QLabel(clamp), kDatenManipulierenToolboxCtx, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Max")), MaxEdit);
   clampLayout->addRow(MinMaxBegrenzen);
   Pages->addTab(clamp, QString());
 
   auto* peak = new QWidget(Pages);
   PeakSelect = Named(new QComboBox(peak), "PeakSelect");
-  PeakFilterAktivieren = Named(TrText(new QCheckBox(peak), kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Auswahl aktivieren")),
+  PeakFilterAktivieren = Named(TrText(new QCheckBox(peak), kDatenManipulierenToolboxCtx, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Auswahl aktivieren")),
                                "PeakFilterAktivieren");
-  PeakFiltern = Named(TrText(new QPushButton(peak), kContext, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Peak filtern")),
+  PeakFiltern = Named(TrText(new QPushButton(peak), kDatenManipulierenToolboxCtx, QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", "Peak filtern")),
                       "PeakFiltern");
   auto* peakLayout = new QVBoxLayout(peak);
   peakLayout->addWidget(PeakSelect);
@@ -92,7 +92,7 @@ TDatenManipulieren_Toolbox::TDatenManipulieren_Toolbox(QWidget* parent)
                                       QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", " Min / Max Begrenzer "),
                                       QT_TRANSLATE_NOOP("TDatenManipulieren_Toolbox", " Peak Filter ")};
   RetranslateOf(this)->Add([this] {
-    for (int i = 0; i < 3; ++i) Pages->setTabText(i, QCoreApplication::translate(kContext, kTabs[i]));
+    for (int i = 0; i < 3; ++i) Pages->setTabText(i, QCoreApplication::translate(kDatenManipulierenToolboxCtx, kTabs[i]));
   });
   (new QVBoxLayout(this))->addWidget(Pages);
   resize(420, 300);

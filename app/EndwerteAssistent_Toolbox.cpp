@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kContext = "TEndwerteAssistent_Toolbox";
+const char* const kEndwerteAssistentToolboxCtx = "TEndwerteAssistent_Toolbox";
 
 QDoubleSpinBox* ValueEdit(QWidget* parent, const char* name, double value) {
   QDoubleSpinBox* e = NumberDoubleSpin(parent, -999999, 999999, 2, value, name);
@@ -42,26 +42,26 @@ TEndwerteAssistent_Toolbox::TEndwerteAssistent_Toolbox(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("TEndwerteAssistent_Toolbox");
   SetNumberOfProgram(this);
-  TrText(this, kContext, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Endwerte Assistent"));
+  TrText(this, kEndwerteAssistentToolboxCtx, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Endwerte Assistent"));
   CheckListBox1 = new QListWidget(this);
   CheckListBox1->setObjectName("CheckListBox1");
-  TypGleich = TrText(new QRadioButton(this), kContext, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Gleiche Endwerte"));
+  TypGleich = TrText(new QRadioButton(this), kEndwerteAssistentToolboxCtx, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Gleiche Endwerte"));
   TypGleich->setObjectName("TypGleich");
   TypGleich->setChecked(true);
-  TypInkrementell = TrText(new QRadioButton(this), kContext,
+  TypInkrementell = TrText(new QRadioButton(this), kEndwerteAssistentToolboxCtx,
                            QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Inkrementelle Endwerte"));
   TypInkrementell->setObjectName("TypInkrementell");
 
   auto side = [this](const char* caption, const char* prefix, QCheckBox*& set, QDoubleSpinBox*& value,
                      QDoubleSpinBox*& inc, QLabel*& incLabel, QCheckBox*& dir, QLabel*& range) {
     auto* box = new QGroupBox(this);
-    set = TrText(new QCheckBox(box), kContext, caption);
+    set = TrText(new QCheckBox(box), kEndwerteAssistentToolboxCtx, caption);
     set->setObjectName(QString(prefix) == "Max" ? "SetMax" : "SetMin");
     set->setChecked(true);
     value = ValueEdit(box, QString(prefix) == "Max" ? "MaxWert" : "MinWert", 0);
     inc = ValueEdit(box, QString(prefix) == "Max" ? "MaxIncrement" : "MinIncrement", 0.2);
-    incLabel = TrText(new QLabel(box), kContext, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Inkrement"));
-    dir = TrText(new QCheckBox(box), kContext,
+    incLabel = TrText(new QLabel(box), kEndwerteAssistentToolboxCtx, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Inkrement"));
+    dir = TrText(new QCheckBox(box), kEndwerteAssistentToolboxCtx,
                  QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Aufsteigend (X) / Absteigend ( )"));
     dir->setObjectName(QString(prefix) == "Max" ? "MaxDirection" : "MinDirection");
     dir->setChecked(true);
@@ -80,9 +80,9 @@ TEndwerteAssistent_Toolbox::TEndwerteAssistent_Toolbox(QWidget* parent)
                            MaxIncrement, MaxIncrementLabel, MaxDirection, MaxBereich);
   QGroupBox* minBox = side(QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Min Endwert"), "Min", SetMin, MinWert,
                            MinIncrement, MinIncrementLabel, MinDirection, MinBereich);
-  Button1 = TrText(new QPushButton(this), kContext, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Übernehmen"));
+  Button1 = TrText(new QPushButton(this), kEndwerteAssistentToolboxCtx, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Übernehmen"));
   Button1->setObjectName("Button1");
-  Button2 = TrText(new QPushButton(this), kContext, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Schliessen"));
+  Button2 = TrText(new QPushButton(this), kEndwerteAssistentToolboxCtx, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Schliessen"));
   Button2->setObjectName("Button2");
   Button1->setAutoDefault(false);
   Button2->setAutoDefault(false);

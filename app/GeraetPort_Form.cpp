@@ -45,7 +45,7 @@ std::pair<QString, QString> SplitDeviceEntry(const QString& entry) {
 namespace {
 
 const char* const kCaption = QT_TRANSLATE_NOOP("TGeraetPort_Form", "Gerätedialog");
-constexpr char kCtx[] = "TGeraetPort_Form";
+constexpr char kGeraetPortFormCtx[] = "TGeraetPort_Form";
 
 
 constexpr int kColumnGap = 15;
@@ -197,7 +197,7 @@ TGeraetPort_Form::TGeraetPort_Form(TQXSession& session, const std::string& userR
                                    TDevicePortRoles roles, QWidget* parent)
     : QDialog(parent), logic_(session, userRootPath, geraeteDir, std::move(roles)), hidBackend_(HidApiBackend()) {
   setWindowFlag(Qt::Tool);
-  TrText(this, kCtx, kCaption);
+  TrText(this, kGeraetPortFormCtx, kCaption);
   logic_.EnumerateSerialPorts = [] { return EnumerateSystemSerialPorts(); };
   logic_.EnumerateHidDevices = [this] {
     std::vector<THidPortItem> out;
@@ -257,9 +257,9 @@ void TGeraetPort_Form::BuildDeviceChoice(QWidget& settings, QGridLayout& grid) {
   GeraeteGrafik->setFixedSize(200, 150);
   GeraeteGrafik->setAlignment(Qt::AlignCenter);
   grid.addWidget(GeraeteGrafik, 1, 0, 6, 1);
-  grid.addWidget(TrText(BoldCaption(&settings), kCtx, QT_TR_NOOP("Hersteller")), 1, 1);
-  grid.addWidget(TrText(BoldCaption(&settings), kCtx, QT_TR_NOOP("Name")), 2, 1);
-  grid.addWidget(TrText(BoldCaption(&settings), kCtx, QT_TR_NOOP("Typ")), 3, 1);
+  grid.addWidget(TrText(BoldCaption(&settings), kGeraetPortFormCtx, QT_TR_NOOP("Hersteller")), 1, 1);
+  grid.addWidget(TrText(BoldCaption(&settings), kGeraetPortFormCtx, QT_TR_NOOP("Name")), 2, 1);
+  grid.addWidget(TrText(BoldCaption(&settings), kGeraetPortFormCtx, QT_TR_NOOP("Typ")), 3, 1);
   VendorLabel = new QLabel(&settings);
   NameLabel = new QLabel(&settings);
   DeviceLabel = new QLabel(&settings);
@@ -276,21 +276,21 @@ void TGeraetPort_Form::BuildDeviceChoice(QWidget& settings, QGridLayout& grid) {
 
 // The automatic actions and the serial and USB HID ports (rows 7..10).
 void TGeraetPort_Form::BuildPortChoice(QWidget& settings, QGridLayout& grid) {
-  CheckBoxAutoStart = TrText(new QCheckBox(&settings), kCtx, QT_TR_NOOP("Automatisch Aufzeichnung starten"));
-  CheckBoxOeffneToolbox = TrText(new QCheckBox(&settings), kCtx, QT_TR_NOOP("Automatisch Toolbox öffnen"));
+  CheckBoxAutoStart = TrText(new QCheckBox(&settings), kGeraetPortFormCtx, QT_TR_NOOP("Automatisch Aufzeichnung starten"));
+  CheckBoxOeffneToolbox = TrText(new QCheckBox(&settings), kGeraetPortFormCtx, QT_TR_NOOP("Automatisch Toolbox öffnen"));
   grid.addWidget(CheckBoxAutoStart, 7, 0, 1, 3);
   grid.addWidget(CheckBoxOeffneToolbox, 8, 0, 1, 3);
 
-  SerialLabel = TrText(new QLabel(&settings), kCtx, QT_TR_NOOP("RS232 (Seriell)"));
+  SerialLabel = TrText(new QLabel(&settings), kGeraetPortFormCtx, QT_TR_NOOP("RS232 (Seriell)"));
   COMComboBox = new TDropDownComboBox(&settings);
   COMComboBox->setEditable(true);  // a port name (pseudo-terminal, link) may be typed
   COMComboBox->setInsertPolicy(QComboBox::NoInsert);
   COMComboBox->setMaxVisibleItems(15);
-  LinuxCheckbox = TrText(new QCheckBox(&settings), kCtx, QT_TR_NOOP("Linux kompatibel"));
+  LinuxCheckbox = TrText(new QCheckBox(&settings), kGeraetPortFormCtx, QT_TR_NOOP("Linux kompatibel"));
   grid.addWidget(SerialLabel, 9, 0);
   grid.addWidget(COMComboBox, 9, 1);
   grid.addWidget(LinuxCheckbox, 9, 2);
-  UsbLabel = TrText(new QLabel(&settings), kCtx, QT_TR_NOOP("USB (HID)"));
+  UsbLabel = TrText(new QLabel(&settings), kGeraetPortFormCtx, QT_TR_NOOP("USB (HID)"));
   USBHIDComboBox = new TDropDownComboBox(&settings);
   grid.addWidget(UsbLabel, 10, 0);
   grid.addWidget(USBHIDComboBox, 10, 1, 1, 2);
@@ -305,8 +305,8 @@ void TGeraetPort_Form::BuildSelectionPage() {
   RetranslateOf(this)->Add([this] { ListView1->setHeaderLabels({tr("Gerät"), tr("Hersteller"), tr("Port")}); });
   sl->addWidget(ListView1);
   auto* buttons = new QHBoxLayout;
-  ButtonSelectAll = TrText(new QPushButton(select), kCtx, QT_TR_NOOP("alles auswählen"));
-  ButtonUnselectAll = TrText(new QPushButton(select), kCtx, QT_TR_NOOP("alles abwählen"));
+  ButtonSelectAll = TrText(new QPushButton(select), kGeraetPortFormCtx, QT_TR_NOOP("alles auswählen"));
+  ButtonUnselectAll = TrText(new QPushButton(select), kGeraetPortFormCtx, QT_TR_NOOP("alles abwählen"));
   buttons->addWidget(ButtonSelectAll);
   buttons->addWidget(ButtonUnselectAll);
   buttons->addStretch();
@@ -316,7 +316,7 @@ void TGeraetPort_Form::BuildSelectionPage() {
 }
 
 void TGeraetPort_Form::BuildCloseButton(QVBoxLayout& top) {
-  Button_Ok = TrText(new QPushButton(this), kCtx, QT_TR_NOOP("Schließen"));
+  Button_Ok = TrText(new QPushButton(this), kGeraetPortFormCtx, QT_TR_NOOP("Schließen"));
   // Enter anywhere in the dialog (the typed port name too) closes it as the button does.
   for (QPushButton* b : {previewDevice, nextDevice, ButtonSelectAll, ButtonUnselectAll}) b->setAutoDefault(false);
   Button_Ok->setDefault(true);

@@ -57,9 +57,9 @@ W* Named(W* w, const char* name) {
   return w;
 }
 
-constexpr char kCtx[] = "TGlobalSettings";
+constexpr char kGlobalSettingsFormCtx[] = "TGlobalSettings";
 
-std::string Tr(const char* text) { return S(QCoreApplication::translate(kCtx, text)); }
+std::string Tr(const char* text) { return S(QCoreApplication::translate(kGlobalSettingsFormCtx, text)); }
 
 // The separators of the radio buttons, in the order of the buttons' ids.
 const char* const kSeparators[] = {";", ",", "#", ":", "_", "/", ".", "-", "*"};
@@ -69,7 +69,7 @@ TGlobalSettings::TGlobalSettings(ProgramSettings& model, THost host, QWidget* pa
     : QDialog(parent), Model(model), host_(std::move(host)) {
   setObjectName("GlobalSettings");
   SetNumberOfProgram(this);
-  TrText(this, kCtx, QT_TR_NOOP("Einstellungen ..."));
+  TrText(this, kGlobalSettingsFormCtx, QT_TR_NOOP("Einstellungen ..."));
   BuildFrame();
   BuildGeneralPage();
   BuildTablePage();
@@ -116,8 +116,8 @@ void TGlobalSettings::BuildFrame() {
   body->addLayout(right, 1);
   top->addLayout(body, 1);
   auto* buttons = new QHBoxLayout;
-  ButtonOK = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("OK")), "ButtonOK");
-  ButtonCancel = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("Abbrechen")), "ButtonCancel");
+  ButtonOK = Named(TrText(new QPushButton(this), kGlobalSettingsFormCtx, QT_TR_NOOP("OK")), "ButtonOK");
+  ButtonCancel = Named(TrText(new QPushButton(this), kGlobalSettingsFormCtx, QT_TR_NOOP("Abbrechen")), "ButtonCancel");
   buttons->addStretch();
   buttons->addWidget(ButtonOK);
   buttons->addWidget(ButtonCancel);
@@ -128,27 +128,27 @@ void TGlobalSettings::BuildFrame() {
 void TGlobalSettings::BuildGeneralPage() {
   QWidget* p = AddPage(QT_TR_NOOP("Allgemein"), QT_TR_NOOP("Allgemeine Programmeinstellungen"));
   auto* l = new QVBoxLayout(p);
-  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Pfad für Logdateien")));
+  l->addWidget(TrText(new QLabel(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Pfad für Logdateien")));
   auto* row = new QHBoxLayout;
   PfadLogDateien = Named(new QLineEdit(p), "PfadLogDateien");
-  PfadLogDateienWaehlen = Named(TrText(new QPushButton(p), kCtx, QT_TR_NOOP("...")), "PfadLogDateienWaehlen");
+  PfadLogDateienWaehlen = Named(TrText(new QPushButton(p), kGlobalSettingsFormCtx, QT_TR_NOOP("...")), "PfadLogDateienWaehlen");
   row->addWidget(PfadLogDateien);
   row->addWidget(PfadLogDateienWaehlen);
   l->addLayout(row);
-  auto* link = Named(TrText(new QLabel(p), kCtx, QT_TR_NOOP("<a href=\"#\">Einstellungen zur Objektverwaltung</a>")), "ObjektverwaltungLink");
+  auto* link = Named(TrText(new QLabel(p), kGlobalSettingsFormCtx, QT_TR_NOOP("<a href=\"#\">Einstellungen zur Objektverwaltung</a>")), "ObjektverwaltungLink");
   l->addWidget(link);
   connect(link, &QLabel::linkActivated, this, [this] { ListBox1Click(2); });
-  QXRDateiendungRegistrieren = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("*.QXR und *.QXO in Windows registrieren")), "QXRDateiendungRegistrieren");
+  QXRDateiendungRegistrieren = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("*.QXR und *.QXO in Windows registrieren")), "QXRDateiendungRegistrieren");
   l->addWidget(QXRDateiendungRegistrieren);
-  auto* g1 = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Programmstart "));
+  auto* g1 = TrText(new QGroupBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP(" Programmstart "));
   auto* g1l = new QVBoxLayout(g1);
-  CheckBox_AutoOpenPort = Named(TrText(new QCheckBox(g1), kCtx, QT_TR_NOOP("Port nach dem Programmstart öffnen")), "CheckBox_AutoOpenPort");
+  CheckBox_AutoOpenPort = Named(TrText(new QCheckBox(g1), kGlobalSettingsFormCtx, QT_TR_NOOP("Port nach dem Programmstart öffnen")), "CheckBox_AutoOpenPort");
   g1l->addWidget(CheckBox_AutoOpenPort);
   l->addWidget(g1);
-  auto* g2 = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Aufzeichnungshandling "));
+  auto* g2 = TrText(new QGroupBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP(" Aufzeichnungshandling "));
   auto* g2l = new QVBoxLayout(g2);
-  CheckBox_AutoGrafik = Named(TrText(new QCheckBox(g2), kCtx, QT_TR_NOOP("Grafik beim Aufzeichnen automatisch anzeigen")), "CheckBox_AutoGrafik");
-  CheckBox_ShowAktDataSet = Named(TrText(new QCheckBox(g2), kCtx, QT_TR_NOOP("immer den aktuellen Datensatz anzeigen")), "CheckBox_ShowAktDataSet");
+  CheckBox_AutoGrafik = Named(TrText(new QCheckBox(g2), kGlobalSettingsFormCtx, QT_TR_NOOP("Grafik beim Aufzeichnen automatisch anzeigen")), "CheckBox_AutoGrafik");
+  CheckBox_ShowAktDataSet = Named(TrText(new QCheckBox(g2), kGlobalSettingsFormCtx, QT_TR_NOOP("immer den aktuellen Datensatz anzeigen")), "CheckBox_ShowAktDataSet");
   g2l->addWidget(CheckBox_AutoGrafik);
   g2l->addWidget(CheckBox_ShowAktDataSet);
   l->addWidget(g2);
@@ -161,7 +161,7 @@ void TGlobalSettings::BuildGeneralPage() {
 void TGlobalSettings::BuildTablePage() {
   QWidget* p = AddPage(QT_TR_NOOP("Tabelle"), QT_TR_NOOP("Tabelleneinstellungen"));
   auto* l = new QVBoxLayout(p);
-  auto* g = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Separator für CSV Export "));
+  auto* g = TrText(new QGroupBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP(" Separator für CSV Export "));
   auto* gl = new QVBoxLayout(g);
   SeparatorGroup = new QButtonGroup(this);
   const std::pair<QRadioButton**, const char*> radios[] = {
@@ -172,12 +172,12 @@ void TGlobalSettings::BuildTablePage() {
                          "SepSchraeger", "SepPunkt", "SepStrich", "SepStern"};
   int id = 0;
   for (const auto& [field, text] : radios) {
-    *field = Named(TrText(new QRadioButton(g), kCtx, text), names[id]);
+    *field = Named(TrText(new QRadioButton(g), kGlobalSettingsFormCtx, text), names[id]);
     SeparatorGroup->addButton(*field, id++);
     gl->addWidget(*field);
   }
   auto* row = new QHBoxLayout;
-  SepSpeziell = Named(TrText(new QRadioButton(g), kCtx, QT_TR_NOOP("spezielles Zeichen:")), "SepSpeziell");
+  SepSpeziell = Named(TrText(new QRadioButton(g), kGlobalSettingsFormCtx, QT_TR_NOOP("spezielles Zeichen:")), "SepSpeziell");
   SeparatorGroup->addButton(SepSpeziell, id);
   SpezialSeparator = Named(new QLineEdit(g), "SpezialSeparator");
   SpezialSeparator->setMaxLength(255);
@@ -193,38 +193,38 @@ void TGlobalSettings::BuildTablePage() {
 void TGlobalSettings::BuildObjectPage() {
   QWidget* p = AddPage(QT_TR_NOOP("Objektverwaltung"), QT_TR_NOOP("Einstellungen zur Objektverwaltung"));
   auto* l = new QVBoxLayout(p);
-  ObjektVerwVerwenden = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Objektverwaltung verwenden")), "ObjektVerwVerwenden");
+  ObjektVerwVerwenden = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Objektverwaltung verwenden")), "ObjektVerwVerwenden");
   l->addWidget(ObjektVerwVerwenden);
-  ObjektPfadGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Standardpfad für Objekte "));
+  ObjektPfadGroup = TrText(new QGroupBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP(" Standardpfad für Objekte "));
   auto* pl = new QHBoxLayout(ObjektPfadGroup);
   ObjektVerwStandardPfad = Named(new QLineEdit(ObjektPfadGroup), "ObjektVerwStandardPfad");
-  ObjektVerwPfadWaehlen = Named(TrText(new QPushButton(ObjektPfadGroup), kCtx, QT_TR_NOOP("...")), "ObjektVerwPfadWaehlen");
+  ObjektVerwPfadWaehlen = Named(TrText(new QPushButton(ObjektPfadGroup), kGlobalSettingsFormCtx, QT_TR_NOOP("...")), "ObjektVerwPfadWaehlen");
   pl->addWidget(ObjektVerwStandardPfad);
   pl->addWidget(ObjektVerwPfadWaehlen);
   l->addWidget(ObjektPfadGroup);
-  ObjektAktionGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Defaultaktion im Dateimanager "));
+  ObjektAktionGroup = TrText(new QGroupBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP(" Defaultaktion im Dateimanager "));
   auto* al = new QHBoxLayout(ObjektAktionGroup);
-  auto* add = TrText(new QGroupBox(ObjektAktionGroup), kCtx, QT_TR_NOOP(" hinzufügen "));
+  auto* add = TrText(new QGroupBox(ObjektAktionGroup), kGlobalSettingsFormCtx, QT_TR_NOOP(" hinzufügen "));
   auto* addl = new QVBoxLayout(add);
-  ObjektVerwVerschieben = Named(TrText(new QRadioButton(add), kCtx, QT_TR_NOOP("verschieben")), "ObjektVerwVerschieben");
-  ObjektVerwKopieren = Named(TrText(new QRadioButton(add), kCtx, QT_TR_NOOP("kopieren")), "ObjektVerwKopieren");
+  ObjektVerwVerschieben = Named(TrText(new QRadioButton(add), kGlobalSettingsFormCtx, QT_TR_NOOP("verschieben")), "ObjektVerwVerschieben");
+  ObjektVerwKopieren = Named(TrText(new QRadioButton(add), kGlobalSettingsFormCtx, QT_TR_NOOP("kopieren")), "ObjektVerwKopieren");
   addl->addWidget(ObjektVerwVerschieben);
   addl->addWidget(ObjektVerwKopieren);
-  auto* rem = TrText(new QGroupBox(ObjektAktionGroup), kCtx, QT_TR_NOOP(" entfernen "));
+  auto* rem = TrText(new QGroupBox(ObjektAktionGroup), kGlobalSettingsFormCtx, QT_TR_NOOP(" entfernen "));
   auto* reml = new QVBoxLayout(rem);
-  ObjektVerwLoeschen = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("löschen")), "ObjektVerwLoeschen");
-  ObjektVerwVerschiebenNach = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("verschieben nach ...")), "ObjektVerwVerschiebenNach");
-  ObjektVerwUmbenennen = Named(TrText(new QRadioButton(rem), kCtx, QT_TR_NOOP("umbenennen (*.old)")), "ObjektVerwUmbenennen");
+  ObjektVerwLoeschen = Named(TrText(new QRadioButton(rem), kGlobalSettingsFormCtx, QT_TR_NOOP("löschen")), "ObjektVerwLoeschen");
+  ObjektVerwVerschiebenNach = Named(TrText(new QRadioButton(rem), kGlobalSettingsFormCtx, QT_TR_NOOP("verschieben nach ...")), "ObjektVerwVerschiebenNach");
+  ObjektVerwUmbenennen = Named(TrText(new QRadioButton(rem), kGlobalSettingsFormCtx, QT_TR_NOOP("umbenennen (*.old)")), "ObjektVerwUmbenennen");
   reml->addWidget(ObjektVerwLoeschen);
   reml->addWidget(ObjektVerwVerschiebenNach);
   reml->addWidget(ObjektVerwUmbenennen);
   al->addWidget(add);
   al->addWidget(rem);
   l->addWidget(ObjektAktionGroup);
-  ObjektDateiGroup = TrText(new QGroupBox(p), kCtx, QT_TR_NOOP(" Defaulteinstellung für die Dateiverwaltung "));
+  ObjektDateiGroup = TrText(new QGroupBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP(" Defaulteinstellung für die Dateiverwaltung "));
   auto* dl = new QVBoxLayout(ObjektDateiGroup);
   ObjektVerwDefaultNurQuorvixDateien =
-      Named(TrText(new QCheckBox(ObjektDateiGroup), kCtx, QT_TR_NOOP("nur Quorvix Dateien anzeigen")), "ObjektVerwDefaultNurQuorvixDateien");
+      Named(TrText(new QCheckBox(ObjektDateiGroup), kGlobalSettingsFormCtx, QT_TR_NOOP("nur Quorvix Dateien anzeigen")), "ObjektVerwDefaultNurQuorvixDateien");
   dl->addWidget(ObjektVerwDefaultNurQuorvixDateien);
   l->addWidget(ObjektDateiGroup);
   l->addStretch();
@@ -236,22 +236,22 @@ void TGlobalSettings::BuildObjectPage() {
 void TGlobalSettings::BuildFormatPage() {
   QWidget* p = AddPage(QT_TR_NOOP("Formatierungen"), QT_TR_NOOP("Formatierungen"));
   auto* l = new QVBoxLayout(p);
-  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Zeitausgabe")));
-  CheckBox_ZeitAusgabeAbsolut = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Zeit absolut ausgeben")), "CheckBox_ZeitAusgabeAbsolut");
+  l->addWidget(TrText(new QLabel(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Zeitausgabe")));
+  CheckBox_ZeitAusgabeAbsolut = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Zeit absolut ausgeben")), "CheckBox_ZeitAusgabeAbsolut");
   l->addWidget(CheckBox_ZeitAusgabeAbsolut);
-  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Grafikexport")));
-  CheckBox_GrafikExport_FullPath = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Dateiname mit Pfad")), "CheckBox_GrafikExport_FullPath");
-  CheckBox_GrafikExport_Datum = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Datum ausgeben")), "CheckBox_GrafikExport_Datum");
-  CheckBox_GrafikExport_Uhrzeit = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Uhrzeit ausgeben")), "CheckBox_GrafikExport_Uhrzeit");
-  CheckBox_GrafikExport_Dateiname = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Dateiname ausgeben")), "CheckBox_GrafikExport_Dateiname");
+  l->addWidget(TrText(new QLabel(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Grafikexport")));
+  CheckBox_GrafikExport_FullPath = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Dateiname mit Pfad")), "CheckBox_GrafikExport_FullPath");
+  CheckBox_GrafikExport_Datum = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Datum ausgeben")), "CheckBox_GrafikExport_Datum");
+  CheckBox_GrafikExport_Uhrzeit = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Uhrzeit ausgeben")), "CheckBox_GrafikExport_Uhrzeit");
+  CheckBox_GrafikExport_Dateiname = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Dateiname ausgeben")), "CheckBox_GrafikExport_Dateiname");
   for (QCheckBox* c : {CheckBox_GrafikExport_FullPath, CheckBox_GrafikExport_Datum, CheckBox_GrafikExport_Uhrzeit,
                        CheckBox_GrafikExport_Dateiname})
     l->addWidget(c);
   auto fontGroup = [&](const char* title, QLabel*& sample, const char* name, TQXFontSetting& font, bool big) {
-    auto* g = TrText(new QGroupBox(p), kCtx, title);
+    auto* g = TrText(new QGroupBox(p), kGlobalSettingsFormCtx, title);
     auto* gl = new QHBoxLayout(g);
     sample = Named(new QLabel("12.472 V", g), name);
-    auto* b = TrText(new QPushButton(g), kCtx, QT_TR_NOOP("Auswahl der Schriftart"));
+    auto* b = TrText(new QPushButton(g), kGlobalSettingsFormCtx, QT_TR_NOOP("Auswahl der Schriftart"));
     gl->addWidget(sample, 1);
     gl->addWidget(b);
     l->addWidget(g);
@@ -266,9 +266,9 @@ void TGlobalSettings::BuildFormatPage() {
 void TGlobalSettings::BuildTransparencyPage() {
   QWidget* p = AddPage(QT_TR_NOOP("Transparenz"), QT_TR_NOOP("Transparenz"));
   auto* l = new QVBoxLayout(p);
-  AlphaBlendOnOff = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Transparenz für Dialoge / Toolboxen freigeben")), "AlphaBlendOnOff");
+  AlphaBlendOnOff = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Transparenz für Dialoge / Toolboxen freigeben")), "AlphaBlendOnOff");
   l->addWidget(AlphaBlendOnOff);
-  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Transparenz zu Beginn:")));
+  l->addWidget(TrText(new QLabel(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Transparenz zu Beginn:")));
   AlphaBlendValue = Named(new QSlider(Qt::Horizontal, p), "AlphaBlendValue");
   AlphaBlendValue->setRange(0, 150);
   l->addWidget(AlphaBlendValue);
@@ -280,7 +280,7 @@ void TGlobalSettings::BuildPausePage() {
   QWidget* p = AddPage(QT_TR_NOOP("Messpausen"), QT_TR_NOOP("Messpausen Einstellungen"));
   auto* l = new QVBoxLayout(p);
   Checkbox_MesspausenAusblendung =
-      Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Messpausen (bei Strom = 0) ausblenden")), "Checkbox_MesspausenAusblendung");
+      Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Messpausen (bei Strom = 0) ausblenden")), "Checkbox_MesspausenAusblendung");
   Messpausenersatz_Wert = NumberSpin(p, 1, 10, 1, "Messpausenersatz_Wert");
   l->addWidget(Checkbox_MesspausenAusblendung);
   l->addWidget(Messpausenersatz_Wert);
@@ -291,11 +291,11 @@ void TGlobalSettings::BuildPausePage() {
 void TGlobalSettings::BuildSavePage() {
   QWidget* p = AddPage(QT_TR_NOOP("Speichern"), QT_TR_NOOP("Speichern"));
   auto* l = new QVBoxLayout(p);
-  AutoSave_Use = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Autosave verwenden")), "AutoSave_Use");
+  AutoSave_Use = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Autosave verwenden")), "AutoSave_Use");
   AutoSave_Minutes = NumberSpin(p, 5, 120, 5, "AutoSave_Minutes");
-  Autosave_BackupFile = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Backup Datei anlegen")), "Autosave_BackupFile");
+  Autosave_BackupFile = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Backup Datei anlegen")), "Autosave_BackupFile");
   l->addWidget(AutoSave_Use);
-  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("Minutenabstand zwischen dem Autosave")));
+  l->addWidget(TrText(new QLabel(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Minutenabstand zwischen dem Autosave")));
   l->addWidget(AutoSave_Minutes);
   l->addWidget(Autosave_BackupFile);
   l->addStretch();
@@ -305,20 +305,20 @@ void TGlobalSettings::BuildSavePage() {
 void TGlobalSettings::BuildWebPage() {
   QWidget* p = AddPage(QT_TR_NOOP("Webserver"), QT_TR_NOOP("Webserver (Experimentell !!)"));
   auto* l = new QVBoxLayout(p);
-  WebserverActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Webserver aktivieren")), "WebserverActive");
+  WebserverActive = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Webserver aktivieren")), "WebserverActive");
   WebserverIP = Named(new QComboBox(p), "WebserverIP");
   WebserverIP->setEditable(true);
   WebserverPort = NumberSpin(p, 1, 65535, 1, "WebserverPort");
-  WebserverRecordOption = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Benutzer kann die Aufzeichnung stoppen")), "WebserverRecordOption");
+  WebserverRecordOption = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Benutzer kann die Aufzeichnung stoppen")), "WebserverRecordOption");
   CallWebside = Named(new QLabel("http://IP-ADRESS:" + QString::number(kWebserverDialogPort), p), "CallWebside");
   // Shown as a link; a click opens it (CallWebsideClick).
   CallWebside->setCursor(Qt::PointingHandCursor);
   CallWebside->setStyleSheet("color: blue; text-decoration: underline");
   CallWebside->installEventFilter(this);
   l->addWidget(WebserverActive);
-  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("IP Adresse des Servers (IPv4)")));
+  l->addWidget(TrText(new QLabel(p), kGlobalSettingsFormCtx, QT_TR_NOOP("IP Adresse des Servers (IPv4)")));
   l->addWidget(WebserverIP);
-  l->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("IP Port des Servers (1 .. 65535)")));
+  l->addWidget(TrText(new QLabel(p), kGlobalSettingsFormCtx, QT_TR_NOOP("IP Port des Servers (1 .. 65535)")));
   l->addWidget(WebserverPort);
   l->addWidget(WebserverRecordOption);
   l->addWidget(CallWebside);
@@ -331,7 +331,7 @@ void TGlobalSettings::BuildWebPage() {
 void TGlobalSettings::BuildPassthroughPage() {
   QWidget* p = AddPage(QT_TR_NOOP("Passthrough Output"), QT_TR_NOOP("Passthrough Output (Experimentell !!)"));
   auto* l = new QVBoxLayout(p);
-  PassthroughActive = Named(TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Passthrough Activate")), "PassthroughActive");
+  PassthroughActive = Named(TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Passthrough Activate")), "PassthroughActive");
   // The system's ports are listed when the dialog is first shown.
   PassthroughPortselect = Named(new QComboBox(p), "PassthroughPortselect");
   l->addWidget(PassthroughActive);
@@ -347,11 +347,11 @@ void TGlobalSettings::BuildResistorPage() {
   p->setProperty("caption", QT_TR_NOOP("Externer Widerstand"));
   auto* l = new QVBoxLayout(p);
   EntladewiderstandBeruecksichtigen = Named(
-      TrText(new QCheckBox(p), kCtx, QT_TR_NOOP("Entladewiderstand bei der Stromberechnung berücksichtigen")), "EntladewiderstandBeruecksichtigen");
+      TrText(new QCheckBox(p), kGlobalSettingsFormCtx, QT_TR_NOOP("Entladewiderstand bei der Stromberechnung berücksichtigen")), "EntladewiderstandBeruecksichtigen");
   auto* row = new QHBoxLayout;
   EntladewiderstandWert = Named(new QLineEdit("1000", p), "EntladewiderstandWert");
   row->addWidget(EntladewiderstandWert);
-  row->addWidget(TrText(new QLabel(p), kCtx, QT_TR_NOOP("mOhm")));
+  row->addWidget(TrText(new QLabel(p), kGlobalSettingsFormCtx, QT_TR_NOOP("mOhm")));
   l->addWidget(EntladewiderstandBeruecksichtigen);
   l->addLayout(row);
   l->addStretch();

@@ -28,25 +28,25 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kCtx = "TIniEditorForm";
+const char* const kIniEditorCtx = "TIniEditorForm";
 const char* const kFilter = QT_TRANSLATE_NOOP("TIniEditorForm", "Quorvix Geräte INI|*.ini;*.INI");
 }  // namespace
 
 TIniEditorForm::TIniEditorForm(TQXSession& session, QWidget* parent) : QDialog(parent), session_(session) {
   setObjectName("IniEditorForm");
-  TrText(this, kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "INI Editor"));
+  TrText(this, kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "INI Editor"));
   resize(640, 560);
   auto* top = new QVBoxLayout(this);
   auto* menu = new QMenuBar(this);
   top->setMenuBar(menu);
-  QMenu* file = TrText(menu->addMenu(QString()), kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Datei"));
-  Laden1 = TrText(file->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Laden"));
+  QMenu* file = TrText(menu->addMenu(QString()), kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Datei"));
+  Laden1 = TrText(file->addAction(QString()), kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Laden"));
   Laden1->setObjectName("Laden1");
   connect(Laden1, &QAction::triggered, this, [this] { Laden1Click(); });
-  Speichernunter1 = TrText(file->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Speichern unter ..."));
+  Speichernunter1 = TrText(file->addAction(QString()), kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Speichern unter ..."));
   Speichernunter1->setObjectName("Speichernunter1");
   connect(Speichernunter1, &QAction::triggered, this, [this] { Speichernunter1Click(); });
-  QMenu* edit = TrText(menu->addMenu(QString()), kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Bearbeiten"));
+  QMenu* edit = TrText(menu->addMenu(QString()), kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Bearbeiten"));
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName("Memo1");
@@ -55,17 +55,17 @@ TIniEditorForm::TIniEditorForm(TQXSession& session, QWidget* parent) : QDialog(p
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setCenterOnScroll(false);
-  QAction* cut = TrText(edit->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Ausschneiden"));
+  QAction* cut = TrText(edit->addAction(QString()), kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Ausschneiden"));
   cut->setShortcut(QKeySequence::Cut);
   connect(cut, &QAction::triggered, Memo1, &QPlainTextEdit::cut);
-  QAction* copy = TrText(edit->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Kopieren"));
+  QAction* copy = TrText(edit->addAction(QString()), kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Kopieren"));
   copy->setShortcut(QKeySequence::Copy);
   connect(copy, &QAction::triggered, Memo1, &QPlainTextEdit::copy);
-  QAction* paste = TrText(edit->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Einfügen"));
+  QAction* paste = TrText(edit->addAction(QString()), kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Einfügen"));
   paste->setShortcut(QKeySequence::Paste);
   connect(paste, &QAction::triggered, Memo1, &QPlainTextEdit::paste);
   edit->addSeparator();
-  Suchen1 = TrText(edit->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Su&chen..."));
+  Suchen1 = TrText(edit->addAction(QString()), kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Su&chen..."));
   Suchen1->setObjectName("Suchen1");
   Suchen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   addAction(Suchen1);
@@ -81,11 +81,11 @@ TIniEditorForm::TIniEditorForm(TQXSession& session, QWidget* parent) : QDialog(p
   FindText->setObjectName("FindText");
   RetranslateOf(this)->Add([this] { FindText->setPlaceholderText(tr("Suchen nach")); });
   auto* next = new QPushButton(findRow);
-  TrText(next, kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Weitersuchen"));
+  TrText(next, kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Weitersuchen"));
   FindUp = new QAction(this);
   FindUp->setCheckable(true);
   auto* up = new QPushButton(findRow);
-  TrText(up, kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Aufwärts"));
+  TrText(up, kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Aufwärts"));
   up->setCheckable(true);
   connect(up, &QPushButton::toggled, FindUp, &QAction::setChecked);
   fl->addWidget(FindText, 1);
@@ -101,12 +101,12 @@ TIniEditorForm::TIniEditorForm(TQXSession& session, QWidget* parent) : QDialog(p
   buttons->addStretch(1);
   Button_Uebernehmen = new QPushButton(this);
   Button_Uebernehmen->setObjectName("Button_Uebernehmen");
-  TrText(Button_Uebernehmen, kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Übernehmen"));
+  TrText(Button_Uebernehmen, kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Übernehmen"));
   Button_Uebernehmen->setAutoDefault(false);
   connect(Button_Uebernehmen, &QPushButton::clicked, this, [this] { Button_UebernehmenClick(); });
   Button2 = new QPushButton(this);
   Button2->setObjectName("Button2");
-  TrText(Button2, kCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Abbrechen"));
+  TrText(Button2, kIniEditorCtx, QT_TRANSLATE_NOOP("TIniEditorForm", "Abbrechen"));
   Button2->setAutoDefault(false);
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   buttons->addWidget(Button_Uebernehmen);

@@ -14,14 +14,14 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char* kCtx = "TObjektAuswaehlen";
+constexpr const char* kObjektAuswaehlenFormCtx = "TObjektAuswaehlen";
 }
 
 TObjektAuswaehlen::TObjektAuswaehlen(TQXObjekte& objekte, QWidget* parent) : QDialog(parent), objekte_(objekte) {
   setObjectName("ObjektAuswaehlen");
-  TrText(this, kCtx, QT_TR_NOOP("Bitte ein Objekt auswählen"));
+  TrText(this, kObjektAuswaehlenFormCtx, QT_TR_NOOP("Bitte ein Objekt auswählen"));
   auto* main = new QVBoxLayout(this);
-  auto* group = TrText(new QGroupBox(this), kCtx, QT_TR_NOOP(" Verfügbare Objekte "));
+  auto* group = TrText(new QGroupBox(this), kObjektAuswaehlenFormCtx, QT_TR_NOOP(" Verfügbare Objekte "));
   auto* gl = new QVBoxLayout(group);
   ListBox1 = new QListWidget(group);
   ListBox1->setObjectName("ListBox1");
@@ -29,11 +29,11 @@ TObjektAuswaehlen::TObjektAuswaehlen(TQXObjekte& objekte, QWidget* parent) : QDi
   gl->addWidget(ListBox1);
   main->addWidget(group);
   auto* buttons = new QHBoxLayout;
-  ButtonKeinObjekt = TrText(new QPushButton(this), kCtx, QT_TR_NOOP("kein Objekt verwenden"));
+  ButtonKeinObjekt = TrText(new QPushButton(this), kObjektAuswaehlenFormCtx, QT_TR_NOOP("kein Objekt verwenden"));
   ButtonKeinObjekt->setObjectName("ButtonKeinObjekt");
-  ButtonObjektVerwenden = TrText(new QPushButton(this), kCtx, QT_TR_NOOP("gewähltes Objekt verwenden"));
+  ButtonObjektVerwenden = TrText(new QPushButton(this), kObjektAuswaehlenFormCtx, QT_TR_NOOP("gewähltes Objekt verwenden"));
   ButtonObjektVerwenden->setObjectName("ButtonObjektVerwenden");
-  ButtonObjektAnlegen = TrText(new QPushButton(this), kCtx, QT_TR_NOOP("neues Objekt anlegen"));
+  ButtonObjektAnlegen = TrText(new QPushButton(this), kObjektAuswaehlenFormCtx, QT_TR_NOOP("neues Objekt anlegen"));
   ButtonObjektAnlegen->setObjectName("ButtonObjektAnlegen");
   buttons->addWidget(ButtonKeinObjekt);
   buttons->addWidget(ButtonObjektVerwenden);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kCtx = "TObjektWizardForm";
+constexpr const char* kObjektWizardCtx = "TObjektWizardForm";
 
 template <class W>
 W* Named(W* w, const char* name) {
@@ -71,7 +71,7 @@ QWidget* AddWizardPage(QStackedWidget* pages, const char* name) {
 
 // The heading of a step page: bold and larger.
 void Heading(QWidget* p, QVBoxLayout* l, const char* text) {
-  auto* h = TrText(new QLabel(p), kCtx, text);
+  auto* h = TrText(new QLabel(p), kObjektWizardCtx, text);
   QFont f = h->font();
   f.setBold(true);
   f.setPointSizeF(f.pointSizeF() * 1.3);
@@ -82,7 +82,7 @@ void Heading(QWidget* p, QVBoxLayout* l, const char* text) {
 // A page of extra information: a bold title over a form of fields.
 QFormLayout* FieldsPage(QWidget* p, const char* title) {
   auto* l = new QVBoxLayout(p);
-  auto* h = TrText(new QLabel(p), kCtx, title);
+  auto* h = TrText(new QLabel(p), kObjektWizardCtx, title);
   QFont f = h->font();
   f.setBold(true);
   h->setFont(f);
@@ -93,7 +93,7 @@ QFormLayout* FieldsPage(QWidget* p, const char* title) {
   return fl;
 }
 
-QLabel* FieldLabel(QWidget* p, const char* text) { return TrText(new QLabel(p), kCtx, text); }
+QLabel* FieldLabel(QWidget* p, const char* text) { return TrText(new QLabel(p), kObjektWizardCtx, text); }
 
 // The data loggers offered for motors and models.
 QStringList LoggerNames() { return {"MidiLogger", "UniTest 1", "UniTest 2", "Meissner Logger"}; }
@@ -119,7 +119,7 @@ TObjektWizardForm::TObjektWizardForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ObjektWizardForm");
   SetNumberOfProgram(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  TrText(this, kCtx, QT_TR_NOOP("Objektassistent"));
+  TrText(this, kObjektWizardCtx, QT_TR_NOOP("Objektassistent"));
   setModal(true);
   auto* main = new QVBoxLayout(this);
   Pages = Named(new QStackedWidget(this), "ObjektWizardPages");
@@ -148,7 +148,7 @@ void TObjektWizardForm::BuildWelcomePage() {
   QWidget* p = AddWizardPage(Pages, "ObjektWizardWillkommenTab");
   auto* l = new QVBoxLayout(p);
   Heading(p, l, QT_TR_NOOP("Willkommen"));
-  auto* t = TrText(new QLabel(p), kCtx,
+  auto* t = TrText(new QLabel(p), kObjektWizardCtx,
                    QT_TR_NOOP("Dieser Assistent legt ein neues Objekt an: einen Akku, einen Motor oder ein Modell.\n"
                               "Das Objekt erhält ein eigenes Verzeichnis für seine Aufzeichnungen und Dokumente."));
   t->setWordWrap(true);
@@ -189,7 +189,7 @@ void TObjektWizardForm::BuildPathPage() {
   ObjektWizardPfadEdit->setReadOnly(true);
   FilterForbidden(ObjektWizardPfadEdit);
   connect(ObjektWizardPfadEdit, &QLineEdit::textChanged, this, [this](const QString& t) { PfadChange(t); });
-  ObjektWizardPfadWaehlen = Named(TrText(new QPushButton(p), kCtx, QT_TR_NOOP("Pfad wählen")), "ObjektWizardPfadWaehlen");
+  ObjektWizardPfadWaehlen = Named(TrText(new QPushButton(p), kObjektWizardCtx, QT_TR_NOOP("Pfad wählen")), "ObjektWizardPfadWaehlen");
   connect(ObjektWizardPfadWaehlen, &QPushButton::clicked, this, [this] { PfadWaehlenClick(); });
   row->addWidget(ObjektWizardPfadEdit, 1);
   row->addWidget(ObjektWizardPfadWaehlen);
@@ -245,9 +245,9 @@ void TObjektWizardForm::BuildModelPage() {
 void TObjektWizardForm::BuildButtons(QVBoxLayout& main) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  ZurueckButton = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("< Zurück")), "ZurueckButton");
+  ZurueckButton = Named(TrText(new QPushButton(this), kObjektWizardCtx, QT_TR_NOOP("< Zurück")), "ZurueckButton");
   WeiterButton = Named(new QPushButton(this), "WeiterButton");
-  AbbrechenButton = Named(TrText(new QPushButton(this), kCtx, QT_TR_NOOP("Abbrechen")), "AbbrechenButton");
+  AbbrechenButton = Named(TrText(new QPushButton(this), kObjektWizardCtx, QT_TR_NOOP("Abbrechen")), "AbbrechenButton");
   buttons->addWidget(ZurueckButton);
   buttons->addWidget(WeiterButton);
   buttons->addWidget(AbbrechenButton);

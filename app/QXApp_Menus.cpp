@@ -25,17 +25,17 @@
 #include <QUrl>
 
 namespace {
-const char* const kCtx = "TQXApp";
+const char* const kQXAppMenusCtx = "TQXApp";
 }  // namespace
 
 void TQXApp::BuildPeripheryMenus(TForm1& form) {
   // Device stepping in the device menu.
   if (QMenu* geraet = form.findChild<QMenu*>("Geraet")) {
     geraet->addSeparator();
-    QAction* back = TrText(geraet->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TQXApp", "vorheriges Gerät"));
+    QAction* back = TrText(geraet->addAction(QString()), kQXAppMenusCtx, QT_TRANSLATE_NOOP("TQXApp", "vorheriges Gerät"));
     back->setObjectName("GeraetRetour");
     connect(back, &QAction::triggered, this, [this] { ports_->PreviousDevice(); });
-    QAction* next = TrText(geraet->addAction(QString()), kCtx, QT_TRANSLATE_NOOP("TQXApp", "nächstes Gerät"));
+    QAction* next = TrText(geraet->addAction(QString()), kQXAppMenusCtx, QT_TRANSLATE_NOOP("TQXApp", "nächstes Gerät"));
     next->setObjectName("GeraetVor");
     connect(next, &QAction::triggered, this, [this] { ports_->NextDevice(); });
   }
@@ -43,7 +43,7 @@ void TQXApp::BuildPeripheryMenus(TForm1& form) {
   // The large start/stop button; the port handlers leave its caption and tag in the status.
   auto* large = new QToolBar(&form);
   large->setObjectName("ToolbarLarge");
-  TrText(large, kCtx, QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung"));
+  TrText(large, kQXAppMenusCtx, QT_TRANSLATE_NOOP("TQXApp", "Aufzeichnung"));
   QAction* startStop = large->addAction(QString());
   startStop->setObjectName("ToolbarLarge_StartStop");
   RetranslateOf(large)->Add([this] { ports_->UpdateStartStopButton(); });
@@ -54,10 +54,10 @@ void TQXApp::BuildPeripheryMenus(TForm1& form) {
   form.addToolBar(Qt::TopToolBarArea, large);
 
   // Help menu.
-  QMenu* hilfe = TrText(form.menuBar()->addMenu(QString()), kCtx, QT_TRANSLATE_NOOP("TQXApp", "Hilfe"));
+  QMenu* hilfe = TrText(form.menuBar()->addMenu(QString()), kQXAppMenusCtx, QT_TRANSLATE_NOOP("TQXApp", "Hilfe"));
   hilfe->setObjectName("Hilfe");
   auto entry = [this, hilfe](const char* text, const char* name, std::function<void()> run) {
-    QAction* a = TrText(hilfe->addAction(QString(), this, std::move(run)), kCtx, text);
+    QAction* a = TrText(hilfe->addAction(QString(), this, std::move(run)), kQXAppMenusCtx, text);
     a->setObjectName(name);
     return a;
   };

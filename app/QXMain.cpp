@@ -53,11 +53,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
-}
-
 TOmniXML_INI& Ini() { return *SettingsFile; }
 
 // At an end the system asks for no box is shown: its text goes to the log, a question counts as

@@ -6,6 +6,7 @@
 
 #include "platform/Chart3D.h"
 #include "platform/QXChart.h"
+#include "platform/QtText.h"
 #include "platform/ValueTable.h"
 
 #include "Log.h"
@@ -23,11 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-
-}  // namespace
 
 void TForm1::BuildPages() {
   MainPages = new QTabWidget(this);

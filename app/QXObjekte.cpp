@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr const char* kCtx = "TQXObjekte";
+constexpr const char* kQXObjekteCtx = "TQXObjekte";
 
 template <class W>
 W* Named(W* w, const char* name) {
@@ -72,12 +72,7 @@ const char* const kBildFilter = QT_TRANSLATE_NOOP(
     "JPEG-Grafikdatei (*.jpg)|*.jpg;*.JPG|JPEG-Grafikdatei (*.jpeg)|*.jpeg;*.JPEG|Bitmaps (*.bmp)|*.bmp;*.BMP|"
     "Erweiterte Metadatei (*.emf)|*.emf;*.EMF|Metadateien (*.wmf)|*.wmf;*.WMF");
 
-QString Tr(const char* source) { return QCoreApplication::translate(kCtx, source); }
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
+QString Tr(const char* source) { return QCoreApplication::translate(kQXObjekteCtx, source); }
 
 }  // namespace
 
@@ -140,7 +135,7 @@ void TQXObjekte::BuildInfoPage(QWidget* page) {
   auto field = [&](const char* name, const char* caption) {
     auto* e = Named(new QLineEdit(g), name);
     e->setReadOnly(true);
-    fl->addRow(TrText(new QLabel(g), kCtx, caption), e);
+    fl->addRow(TrText(new QLabel(g), kQXObjekteCtx, caption), e);
     return e;
   };
   ObjektTypEdit = field("ObjektTyp", QT_TR_NOOP("Objekttyp:"));
@@ -155,7 +150,7 @@ void TQXObjekte::BuildInfoPage(QWidget* page) {
   ObjektBild->setAlignment(Qt::AlignCenter);
   top->addWidget(ObjektBild);
   l->addLayout(top);
-  l->addWidget(TrText(new QLabel(g), kCtx, QT_TR_NOOP("Notizen:")));
+  l->addWidget(TrText(new QLabel(g), kQXObjekteCtx, QT_TR_NOOP("Notizen:")));
   ObjektRichViewEdit = Named(new QTextEdit(g), "ObjektRichViewEdit");
   ObjektRichViewEdit->setAcceptRichText(false);
   l->addWidget(ObjektRichViewEdit, 1);
@@ -207,7 +202,7 @@ void TQXObjekte::BuildZusatzPages() {
       const char* caption = f.Control;
       for (const auto& c : captions)
         if (control == c.first) caption = c.second;
-      fl->addRow(TrText(new QLabel(page), kCtx, caption), w);
+      fl->addRow(TrText(new QLabel(page), kQXObjekteCtx, caption), w);
       ZusatzFelder[static_cast<size_t>(s)].push_back(w);
     }
     ObjektZusatzInfos->addWidget(page);
@@ -219,7 +214,7 @@ void TQXObjekte::BuildZusatzPages() {
 
 void TQXObjekte::BuildFilePage(QWidget* page) {
   auto* l = new QVBoxLayout(page);
-  auto* group = TrText(new QGroupBox(page), kCtx, QT_TR_NOOP(" Dateiverwaltung       (Bitte rechte Maustaste benutzen!) "));
+  auto* group = TrText(new QGroupBox(page), kQXObjekteCtx, QT_TR_NOOP(" Dateiverwaltung       (Bitte rechte Maustaste benutzen!) "));
   auto* gl = new QVBoxLayout(group);
   ObjektDateiListe = Named(new QTableWidget(group), "ObjektDateiListe");
   ObjektDateiListe->setColumnCount(4);
@@ -249,7 +244,7 @@ void TQXObjekte::BuildFilePage(QWidget* page) {
 
 void TQXObjekte::BuildMenu() {
   auto act = [this](const char* name, const char* caption, auto slot) {
-    auto* a = Named(TrText(new QAction(page_.Window), kCtx, caption), name);
+    auto* a = Named(TrText(new QAction(page_.Window), kQXObjekteCtx, caption), name);
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
@@ -289,14 +284,14 @@ void TQXObjekte::BuildMenu() {
     ObjektNachEntfernenCombo->setCurrentIndex(r < 0 ? 1 : r);
   });
 
-  MenuObjekt = Named(TrText(new QMenu(page_.Window), kCtx, QT_TR_NOOP("Objekt")), "MenuObjekt");
+  MenuObjekt = Named(TrText(new QMenu(page_.Window), kQXObjekteCtx, QT_TR_NOOP("Objekt")), "MenuObjekt");
   page_.Window->menuBar()->addMenu(MenuObjekt);
   for (QAction* a : {ObjektNeu, ObjektLaden, ObjektLadenListe, ObjektSpeichern, ObjektSchliessen, ObjektUmbenennen,
                      ObjektLoeschen})
     MenuObjekt->addAction(a);
   MenuObjekt->addSeparator();
   MenuObjekt->addAction(ObjektDrucken);
-  QMenu* hist = Named(TrText(MenuObjekt->addMenu(QString()), kCtx, QT_TR_NOOP("Historie")), "ObjektHistorie");
+  QMenu* hist = Named(TrText(MenuObjekt->addMenu(QString()), kQXObjekteCtx, QT_TR_NOOP("Historie")), "ObjektHistorie");
   for (int n = 1; n <= 10; ++n) {
     QAction* a = page_.HistoryEntries[static_cast<size_t>(n - 1)];
     hist->addAction(a);
@@ -322,7 +317,7 @@ void TQXObjekte::BuildMenu() {
   connect(ObjektBild, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupObjekt->popup(ObjektBild->mapToGlobal(p)); });
 
-  ObjektTools = Named(TrText(new QToolBar(page_.Window), kCtx, QT_TR_NOOP("Objekt Tools")), "ObjektTools");
+  ObjektTools = Named(TrText(new QToolBar(page_.Window), kQXObjekteCtx, QT_TR_NOOP("Objekt Tools")), "ObjektTools");
   page_.Window->addToolBarBreak(Qt::TopToolBarArea);
   page_.Window->addToolBar(Qt::TopToolBarArea, ObjektTools);
   for (QAction* a : {ObjektNeu, ObjektLaden, ObjektLadenListe, ObjektSpeichern, ObjektSchliessen}) ObjektTools->addAction(a);
@@ -330,10 +325,10 @@ void TQXObjekte::BuildMenu() {
   for (QAction* a : {Objekt_DateiInformationen, Objekt_DateiVerwaltung}) ObjektTools->addAction(a);
   ObjektTools->addSeparator();
   ObjektTools->addAction(ObjektDateiHinzufuegen);
-  ObjektTools->addWidget(TrText(new QLabel(ObjektTools), kCtx, QT_TR_NOOP(" bei Hinzufügen die Datei ")));
+  ObjektTools->addWidget(TrText(new QLabel(ObjektTools), kQXObjekteCtx, QT_TR_NOOP(" bei Hinzufügen die Datei ")));
   ObjektTools->addWidget(ObjektBeiHinzufuegenCombo);
   ObjektTools->addAction(ObjektDateiEntfernen);
-  ObjektTools->addWidget(TrText(new QLabel(ObjektTools), kCtx, QT_TR_NOOP(" bei Entfernen die Datei ")));
+  ObjektTools->addWidget(TrText(new QLabel(ObjektTools), kQXObjekteCtx, QT_TR_NOOP(" bei Entfernen die Datei ")));
   ObjektTools->addWidget(ObjektNachEntfernenCombo);
   ObjektTools->addAction(Objekt_NurQuorvixDateienAnzeigen);
 }

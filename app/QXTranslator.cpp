@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "StartupLogic.h"
 #include "TranslationNotes.h"
+#include "platform/QtText.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,8 +16,6 @@
 
 namespace {
 const TQXLanguage kLanguages[] = {{1, "de", "Deutsch"}, {2, "en", "English"}};
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 std::unique_ptr<QTranslator> gProgram;
 std::unique_ptr<QTranslator> gQt;

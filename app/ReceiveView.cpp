@@ -36,7 +36,7 @@
 #include <filesystem>
 
 namespace {
-constexpr char kCtx[] = "TQXLogViews";
+constexpr char kReceiveViewCtx[] = "TQXLogViews";
 // Device bytes and log titles: UTF-8 when valid, else read as Windows-1252.
 QString QTolerant(const std::string& s) { return Q(DecodeTolerant(s)); }
 
@@ -221,14 +221,14 @@ TQXLogViews::~TQXLogViews() { FreeViewBuffers(); }
 
 QDockWidget* TQXLogViews::BuildView(QMainWindow& form, const char* title, const char* name, TViewLines*& lines,
                                     QListView*& list, QSpinBox*& spin, int min, int max, int def) {
-  auto* dock = TrText(new QDockWidget(&form), kCtx, title);
+  auto* dock = TrText(new QDockWidget(&form), kReceiveViewCtx, title);
   dock->setObjectName(name);
   auto* w = new QWidget(dock);
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(2, 2, 2, 2);
   auto* bar = new QHBoxLayout;
   bar->setObjectName("ViewBar");
-  bar->addWidget(TrText(new QLabel(w), kCtx, QT_TR_NOOP("Zeilen")));
+  bar->addWidget(TrText(new QLabel(w), kReceiveViewCtx, QT_TR_NOOP("Zeilen")));
   spin = NumberSpin(w, min, max, def);
   // Both views have "Zeilen": its messages name the view.
   SetNumberOfProgram(dock);
@@ -243,7 +243,7 @@ QDockWidget* TQXLogViews::BuildView(QMainWindow& form, const char* title, const 
   QListView* l = list;
   TViewLines* m = lines;
   for (const char* caption : {QT_TR_NOOP("Alles markieren"), QT_TR_NOOP("Kopieren"), QT_TR_NOOP("Löschen")}) {
-    auto* b = TrText(new QToolButton(w), kCtx, caption);
+    auto* b = TrText(new QToolButton(w), kReceiveViewCtx, caption);
     bar->addWidget(b);
     const std::string c = caption;
     connect(b, &QToolButton::clicked, this, [this, c, l, m] {
@@ -375,14 +375,14 @@ void TQXLogViews::FreeViewBuffers() {
 // Tools menu
 
 void TQXLogViews::BuildToolsMenu(QMainWindow& form) {
-  Tools = TrText(form.menuBar()->addMenu(QString()), kCtx, QT_TR_NOOP("Tools"));
+  Tools = TrText(form.menuBar()->addMenu(QString()), kReceiveViewCtx, QT_TR_NOOP("Tools"));
   Tools->setObjectName("Tools");
-  Tools_CleanUp = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("CleanUp starten"));
+  Tools_CleanUp = TrText(Tools->addAction(QString()), kReceiveViewCtx, QT_TR_NOOP("CleanUp starten"));
   Tools_CleanUp->setObjectName("dxBarButton12");
   connect(Tools_CleanUp, &QAction::triggered, this, [this] { CleanUpStartenClick(); });
   // Without a shipped clean-up description there is nothing to run.
   Tools_CleanUp->setEnabled(IsFile(paths_.ShippedDir + "/CleanUp.xml"));
-  Tools_ShowMemINI = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("MemINI betrachten"));
+  Tools_ShowMemINI = TrText(Tools->addAction(QString()), kReceiveViewCtx, QT_TR_NOOP("MemINI betrachten"));
   Tools_ShowMemINI->setObjectName("Tools_ShowMemINI");
   Tools->addSeparator();
   const std::pair<const char*, int> folders[] = {{QT_TR_NOOP("öffne Userverzeichnis"), 1},
@@ -391,14 +391,14 @@ void TQXLogViews::BuildToolsMenu(QMainWindow& form) {
                                                  {QT_TR_NOOP("öffne Templates Desktop Verzeichnis"), 4},
                                                  {QT_TR_NOOP("öffne Templates Grafik Verzeichnis"), 5}};
   for (const auto& [caption, tag] : folders) {
-    QAction* a = TrText(Tools->addAction(QString()), kCtx, caption);
+    QAction* a = TrText(Tools->addAction(QString()), kReceiveViewCtx, caption);
     a->setObjectName(QString("OpenUserDir%1").arg(tag));
     a->setData(tag);
     const int t = tag;
     connect(a, &QAction::triggered, this, [this, t] { OpenUserDirClick(t); });
   }
   Tools->addSeparator();
-  OpenLogVerzeichnis = TrText(Tools->addAction(QString()), kCtx, QT_TR_NOOP("öffne Log Verzeichnis"));
+  OpenLogVerzeichnis = TrText(Tools->addAction(QString()), kReceiveViewCtx, QT_TR_NOOP("öffne Log Verzeichnis"));
   OpenLogVerzeichnis->setObjectName("OpenLogVerzeichnis");
   connect(OpenLogVerzeichnis, &QAction::triggered, this, [this] { OpenLogVerzeichnisClick(); });
 }

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kCtx = "TUpdateForm";
+const char* const kUpdateFormCtx = "TUpdateForm";
 }
 
 TUpdateForm::TUpdateForm(QWidget* parent) : QDialog(parent), InstalledVersion(QX_VERSION) {
@@ -26,17 +26,17 @@ TUpdateForm::TUpdateForm(QWidget* parent) : QDialog(parent), InstalledVersion(QX
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlag(Qt::Tool);
   setModal(false);
-  TrText(this, kCtx, QT_TRANSLATE_NOOP("TUpdateForm", "Updatesuche"));
+  TrText(this, kUpdateFormCtx, QT_TRANSLATE_NOOP("TUpdateForm", "Updatesuche"));
   auto* top = new QVBoxLayout(this);
-  auto* intro = TrText(new QLabel(this), kCtx,
+  auto* intro = TrText(new QLabel(this), kUpdateFormCtx,
                        QT_TRANSLATE_NOOP("TUpdateForm", "Es wird online nach einer neueren Version von Quorvix gesucht. "
                                                         "Bitte haben Sie einen Moment Geduld bis die Informationen "
                                                         "abgerufen wurden."));
   intro->setWordWrap(true);
   top->addWidget(intro);
   auto* grid = new QGridLayout;
-  grid->addWidget(TrText(new QLabel(this), kCtx, QT_TRANSLATE_NOOP("TUpdateForm", "installierte Version")), 0, 0);
-  grid->addWidget(TrText(new QLabel(this), kCtx, QT_TRANSLATE_NOOP("TUpdateForm", "online verfügbare Version")), 1, 0);
+  grid->addWidget(TrText(new QLabel(this), kUpdateFormCtx, QT_TRANSLATE_NOOP("TUpdateForm", "installierte Version")), 0, 0);
+  grid->addWidget(TrText(new QLabel(this), kUpdateFormCtx, QT_TRANSLATE_NOOP("TUpdateForm", "online verfügbare Version")), 1, 0);
   Label5 = new QLabel(this);
   Label5->setObjectName("Label5");
   Label6 = new QLabel(this);
@@ -52,12 +52,12 @@ TUpdateForm::TUpdateForm(QWidget* parent) : QDialog(parent), InstalledVersion(QX
   top->addWidget(ResultLabel);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  UpdateAnzeigen = TrText(new QPushButton(this), kCtx, QT_TRANSLATE_NOOP("TUpdateForm", "Update anzeigen"));
+  UpdateAnzeigen = TrText(new QPushButton(this), kUpdateFormCtx, QT_TRANSLATE_NOOP("TUpdateForm", "Update anzeigen"));
   UpdateAnzeigen->setObjectName("UpdateAnzeigen");
   UpdateAnzeigen->setEnabled(false);
   UpdateAnzeigen->setAutoDefault(false);
   connect(UpdateAnzeigen, &QPushButton::clicked, this, [this] { UpdateAnzeigenClick(); });
-  Button2 = TrText(new QPushButton(this), kCtx, QT_TRANSLATE_NOOP("TUpdateForm", "Schliessen"));
+  Button2 = TrText(new QPushButton(this), kUpdateFormCtx, QT_TRANSLATE_NOOP("TUpdateForm", "Schliessen"));
   Button2->setObjectName("Button2");
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   buttons->addWidget(UpdateAnzeigen);

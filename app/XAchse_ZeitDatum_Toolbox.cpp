@@ -28,7 +28,7 @@
 #include <cmath>
 
 namespace {
-const char* const kContext = "TXAchse_ZeitDatum_Toolbox";
+const char* const kXAchseZeitDatumToolboxCtx = "TXAchse_ZeitDatum_Toolbox";
 
 const QDateTime& Epoch() {
   static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
@@ -60,7 +60,7 @@ TXAchse_ZeitDatum_Toolbox::TXAchse_ZeitDatum_Toolbox(TXAxisTimeTarget target, QW
     : QDialog(parent, Qt::Tool), target_(std::move(target)) {
   setObjectName("TXAchse_ZeitDatum_Toolbox");
   setSizeGripEnabled(true);
-  TrText(this, kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "X-Achse Zeit- und Datumsformat"));
+  TrText(this, kXAchseZeitDatumToolboxCtx, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "X-Achse Zeit- und Datumsformat"));
   QGroupBox* group = BuildFormatGroup();
   QGridLayout* grid = BuildTimeFields();
   QHBoxLayout* buttons = BuildButtons();
@@ -74,7 +74,7 @@ TXAchse_ZeitDatum_Toolbox::TXAchse_ZeitDatum_Toolbox(TXAxisTimeTarget target, QW
 
 // The format in use with the list of formats and the help on the format codes.
 QGroupBox* TXAchse_ZeitDatum_Toolbox::BuildFormatGroup() {
-  auto* group = TrText(new QGroupBox(this), kContext,
+  auto* group = TrText(new QGroupBox(this), kXAchseZeitDatumToolboxCtx,
                        QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", " Zeit- und Datumsformat einstellen "));
   FormatCombo = new QComboBox(group);
   FormatCombo->setObjectName("FormatCombo");
@@ -142,12 +142,12 @@ QGroupBox* TXAchse_ZeitDatum_Toolbox::BuildFormatGroup() {
 // Preview, the original time (a click takes it over), the new time and "sofort in aktueller
 // Grafik anzeigen".
 QGridLayout* TXAchse_ZeitDatum_Toolbox::BuildTimeFields() {
-  auto* previewCaption = TrText(new QLabel(this), kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Vorschau"));
+  auto* previewCaption = TrText(new QLabel(this), kXAchseZeitDatumToolboxCtx, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Vorschau"));
   Label2 = new QLabel(this);
   Label2->setObjectName("Label2");
   Label2->setFrameShape(QFrame::StyledPanel);
   Label2->setMinimumWidth(220);
-  auto* orgCaption = TrText(new QLabel(this), kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Orginal:"));
+  auto* orgCaption = TrText(new QLabel(this), kXAchseZeitDatumToolboxCtx, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Orginal:"));
   OrgZeitpunktLabel = new QLabel(this);
   OrgZeitpunktLabel->setObjectName("OrgZeitpunktLabel");
   OrgZeitpunktLabel->setCursor(Qt::PointingHandCursor);
@@ -160,7 +160,7 @@ QGridLayout* TXAchse_ZeitDatum_Toolbox::BuildTimeFields() {
   NewDateTime->setMinimumDateTime(Epoch());
   Label5 = new QLabel(this);
   Label5->setObjectName("Label5");
-  PreviewEnabled = TrText(new QCheckBox(this), kContext,
+  PreviewEnabled = TrText(new QCheckBox(this), kXAchseZeitDatumToolboxCtx,
                           QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "sofort in aktueller Grafik anzeigen"));
   PreviewEnabled->setObjectName("PreviewEnabled");
   PreviewEnabled->setChecked(true);
@@ -178,9 +178,9 @@ QGridLayout* TXAchse_ZeitDatum_Toolbox::BuildTimeFields() {
 
 // "Übernehmen", "Abbrechen".
 QHBoxLayout* TXAchse_ZeitDatum_Toolbox::BuildButtons() {
-  Button_Uebernehmen = TrText(new QPushButton(this), kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Übernehmen"));
+  Button_Uebernehmen = TrText(new QPushButton(this), kXAchseZeitDatumToolboxCtx, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Übernehmen"));
   Button_Uebernehmen->setObjectName("Button_Uebernehmen");
-  Button_Abbrechen = TrText(new QPushButton(this), kContext, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Abbrechen"));
+  Button_Abbrechen = TrText(new QPushButton(this), kXAchseZeitDatumToolboxCtx, QT_TRANSLATE_NOOP("TXAchse_ZeitDatum_Toolbox", "Abbrechen"));
   Button_Abbrechen->setObjectName("Button_Abbrechen");
   Button_Uebernehmen->setAutoDefault(false);
   Button_Abbrechen->setAutoDefault(false);

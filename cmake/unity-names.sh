@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # unity-names.sh BUILD_DIR
-# Finds the names a test source defines for itself (at the start of a line: macros, types,
+# Finds the names a source defines for itself (at the start of a line: macros, types,
 # aliases, functions, variables, test names) that another source of the same unity unit defines
 # too. In one unit they meet: a second definition fails the build, an overload or an equal macro
 # silently takes the other file's (gtest's PrintTo overloads are meant to meet). Also finds a test name given twice in one test program.

@@ -58,7 +58,7 @@ bool IsRegularFile(const std::string& path) {
   return fs::is_regular_file(fs::symlink_status(path, ec));
 }
 
-bool Exists(const std::string& path) {
+bool EntryExists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
 }
@@ -187,7 +187,7 @@ std::string LetzterOrdnername(const std::string& path) {
 
 bool NameExistiertIn(const std::string& base, const std::string& name) {
   if (name.empty()) return false;
-  return Exists(Join(base, name));
+  return EntryExists(Join(base, name));
 }
 
 bool HatObjektDateien(const std::string& folder) {
@@ -211,7 +211,7 @@ bool LiegtImOrdner(const std::string& folder, const std::string& base) {
 TObjektLesen ObjektLesen(const std::string& folder, TObjekt& o) {
   o = TObjekt();
   const std::string file = Join(folder, kObjektDatei);
-  if (!Exists(file)) return TObjektLesen::FehltDatei;
+  if (!EntryExists(file)) return TObjektLesen::FehltDatei;
   TMemIniFile ini;
   if (!LoadObjektIni(folder, ini)) return TObjektLesen::Ungueltig;
   o.Typ = ini.ReadString(kObjektInfoSektion, "Objekt Typ", kObjektKeineAngaben);
@@ -365,14 +365,14 @@ int TObjektListe::Bereinigen() {
   const std::string file = FileName();
   const std::string bak = Join(root_, kObjektListeBak);
   std::error_code ec;
-  if (IsRegularFile(file) && !Exists(bak)) fs::copy_file(file, bak, fs::copy_options::none, ec);
+  if (IsRegularFile(file) && !EntryExists(bak)) fs::copy_file(file, bak, fs::copy_options::none, ec);
   TMemIniFile ini = LoadListe(file);
   int erased = 0;
   for (int n : Nummern(ini, Letzte(ini))) {
     const std::string sek = IntToStr(n);
     const std::string pfad = ini.ReadString(sek, "Objekt Pfad", "");
     if (pfad.empty()) continue;
-    if (Exists(Join(pfad, kObjektDatei)) || Exists(Join(pfad, kObjektNotizen))) continue;
+    if (EntryExists(Join(pfad, kObjektDatei)) || EntryExists(Join(pfad, kObjektNotizen))) continue;
     ini.EraseSection(sek);
     ++erased;
   }
@@ -441,14 +441,14 @@ TObjektLoeschen ObjektOrdnerLoeschen(const std::string& folder, const std::strin
   }
   if (real == real.root_path()) return TObjektLoeschen::Geschuetzt;
   DirPurge(real.string());
-  return Exists(real.string()) ? TObjektLoeschen::Fehler : TObjektLoeschen::Ok;
+  return EntryExists(real.string()) ? TObjektLoeschen::Fehler : TObjektLoeschen::Ok;
 }
 
 std::string ObjektOrdnerUmbenennen(const std::string& folder, const std::string& newName) {
   if (!IstEinfacherName(newName)) return {};
   const fs::path dir = fs::path(OhneSchraegstrich(folder)).lexically_normal();
   const fs::path target = dir.parent_path() / newName;
-  if (Exists(target.string())) return {};
+  if (EntryExists(target.string())) return {};
   std::error_code ec;
   fs::rename(dir, target, ec);
   if (ec) return {};

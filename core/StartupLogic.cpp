@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
 // Anything at the path, a dangling link included.
 bool Occupied(const std::string& path) {
   std::error_code ec;

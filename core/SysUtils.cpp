@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <span>
 
 TFormatSettings& FormatSettings() {
@@ -616,6 +617,11 @@ bool EndsText(const std::string& suffix, const std::string& s) {
 
 bool ContainsText(const std::string& s, const std::string& sub) {
   return LowerCase(s).find(LowerCase(sub)) != std::string::npos;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
 std::string StringReplaceAll(const std::string& s, const std::string& from, const std::string& to) {

@@ -81,6 +81,9 @@ bool SameText(const std::string& a, const std::string& b);
 bool StartsText(const std::string& prefix, const std::string& s);
 bool EndsText(const std::string& suffix, const std::string& s);
 bool ContainsText(const std::string& s, const std::string& sub);
+// A regular file (or a link to one) at path; false for an empty path or any error.
+bool FileExists(const std::string& path);
+
 std::string StringReplaceAll(const std::string& s, const std::string& from, const std::string& to);
 // 1-based Pos as the run-time library: 0 when not found.
 int Pos(const std::string& sub, const std::string& s);

@@ -1,5 +1,6 @@
 // Arrangement of tool bars and dock panels of a main window.
 #include "DeskArrangement.h"
+#include "QtText.h"
 
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -13,8 +14,6 @@
 #include <tuple>
 
 namespace {
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-
 bool Vertical(int32_t area) { return area == kDeskAreaLeft || area == kDeskAreaRight; }
 
 template <class W>

@@ -5,16 +5,8 @@
 #include "platform/QtText.h"
 #include "SplashScreen.h"
 #include "StartupLogic.h"
+#include "SysUtils.h"
 #include "UpdateForm.h"
-
-#include <filesystem>
-
-namespace {
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-}  // namespace
 
 TQXHelpController::TQXHelpController(THost host, QObject* parent) : QObject(parent), host_(std::move(host)) {}
 
@@ -32,14 +24,14 @@ std::string TQXHelpController::HelpPage(const std::string& name) const {
   const std::string dir = FindShippedFolders(programDir).Data + "/Help/";
   // The English page when English is active and it exists.
   const bool english = host_.ActiveLanguage && host_.ActiveLanguage() == 2;
-  if (english && IsFile(dir + name + "_en.html")) return dir + name + "_en.html";
+  if (english && FileExists(dir + name + "_en.html")) return dir + name + "_en.html";
   return dir + name + ".html";
 }
 
 void TQXHelpController::ShowHelpPage(const std::string& name) {
   const std::string page = HelpPage(name);
   if (page.empty()) return;
-  if (!IsFile(page)) {
+  if (!FileExists(page)) {
     SiCommon->LogError("Hilfeseite fehlt : " + page);
     ShowMessageBox(TMsgKind::Error, S(tr("Die Hilfeseite wurde nicht gefunden:\n%1").arg(Q(page))));
     return;
@@ -92,7 +84,7 @@ bool TQXHelpController::StartWebUpdate() {
     return false;
   }
   const std::string installer = shipped.Programs + "/Installer";
-  if (!IsFile(installer)) {
+  if (!FileExists(installer)) {
     SiCommon->LogError("Installer nicht gefunden : " + installer);
     ShowMessageBox(TMsgKind::Error, S(tr("Der Installer wurde nicht gefunden:\n%1").arg(Q(installer))));
     return false;

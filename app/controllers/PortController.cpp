@@ -22,7 +22,7 @@
 
 namespace {
 // The texts keep the context they were translated under.
-const char* const kCtx = "TQXApp";
+const char* const kPortControllerCtx = "TQXApp";
 }  // namespace
 
 TQXPortController::TQXPortController(TQXSession& session, std::shared_ptr<IHidBackend> hidBackend, QObject* parent)
@@ -254,14 +254,14 @@ void TQXPortController::UpdateStatus() {
                    : rxImage == imgRxNotLogged ? QT_TRANSLATE_NOOP("TQXApp", "nicht aufgezeichnet")
                    : rxImage == imgRxBuffered1 || rxImage == imgRxBuffered2 ? QT_TRANSLATE_NOOP("TQXApp", "gepuffert")
                                                                             : "";
-  QString rxText = *rx ? QCoreApplication::translate(kCtx, rx) : QString();
+  QString rxText = *rx ? QCoreApplication::translate(kPortControllerCtx, rx) : QString();
   // The double buffer blinks: its two images alternate per buffered chunk.
   if (rxImage == imgRxBuffered1) rxText += QString::fromUtf8(" \u25CB");
   else if (rxImage == imgRxBuffered2) rxText += QString::fromUtf8(" \u25CF");
   // A toolbox sends (its image stays until the send timer resets it).
-  if (st.TxImage != imgTxIdle) rxText += "  " + QCoreApplication::translate(kCtx, QT_TRANSLATE_NOOP("TQXApp", "sendet"));
+  if (st.TxImage != imgTxIdle) rxText += "  " + QCoreApplication::translate(kPortControllerCtx, QT_TRANSLATE_NOOP("TQXApp", "sendet"));
   status_->setText(QCoreApplication::translate("TQXApp", "Port: %1  %2")
-                       .arg(QCoreApplication::translate(kCtx, port), rxText.trimmed())
+                       .arg(QCoreApplication::translate(kPortControllerCtx, port), rxText.trimmed())
                        .trimmed());
   if (st.Message != messageShown_ && statusBar_) {
     messageShown_ = st.Message;

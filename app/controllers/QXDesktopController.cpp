@@ -8,6 +8,7 @@
 #include "GeraetPort_Form.h"
 #include "HostServices.h"
 #include "Log.h"
+#include "SysUtils.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,10 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(fs::path(path), ec);
-}
 
 // The arrangements the program ships, by file name: shown in the user's language. A user's own
 // keep the name they were saved under.
@@ -141,8 +138,8 @@ void TQXDesktopController::SaveToWorkcopy() { SaveLayout(WorkFile()); }
 
 void TQXDesktopController::LoadFromWorkcopy() {
   RememberBuiltIn();
-  if (IsFile(WorkFile())) LoadLayout(WorkFile());
-  else if (IsFile(DefaultFile())) LoadLayout(DefaultFile());
+  if (FileExists(WorkFile())) LoadLayout(WorkFile());
+  else if (FileExists(DefaultFile())) LoadLayout(DefaultFile());
   else ApplyBuiltIn();
 }
 
@@ -184,7 +181,7 @@ void TQXDesktopController::ComboChange(const std::string& text) {
   }
   if (!IsPlainDesktopTemplateName(text)) return;
   const std::string path = templatesDir_ + "/" + text + ".qxd";
-  if (IsFile(path)) LoadLayout(path);
+  if (FileExists(path)) LoadLayout(path);
 }
 
 void TQXDesktopController::SaveClick() {
@@ -206,7 +203,7 @@ void TQXDesktopController::SaveClick() {
   }
   const std::string target = templatesDir_ + "/" + name + ".qxd";
   // An arrangement of that name is replaced only when the user agrees.
-  if (IsFile(target) &&
+  if (FileExists(target) &&
       Host().MessageBox(TMsgKind::Confirmation, S(tr("Die Ansicht \"%1\" ist bereits vorhanden. Ersetzen ?").arg(Q(name))),
                         S(tr("Ansicht speichern")), mbYes | mbNo) != mrYes)
     return;
@@ -218,7 +215,7 @@ void TQXDesktopController::SaveClick() {
 void TQXDesktopController::ResetDefaultClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Toolbar_DesktopResetDefaultClick");
   // Without a default file the window's built-in arrangement is the default.
-  const bool ok = IsFile(DefaultFile()) ? LoadLayout(DefaultFile()) : ApplyBuiltIn();
+  const bool ok = FileExists(DefaultFile()) ? LoadLayout(DefaultFile()) : ApplyBuiltIn();
   if (ok) SaveToWorkcopy();
 }
 
@@ -232,7 +229,7 @@ void TQXDesktopController::DeleteClick() {
   }
   if (!IsPlainDesktopTemplateName(text)) return;
   const std::string path = templatesDir_ + "/" + text + ".qxd";
-  if (!IsFile(path)) return;
+  if (!FileExists(path)) return;
   std::error_code ec;
   if (!fs::remove(fs::path(path), ec) || ec) {
     SiCommon->LogError("Ansicht kann nicht gelöscht werden : " + path);

@@ -49,11 +49,6 @@ bool EndsWithIni(const std::string& name) {
   return name.size() > 4 && SameText(name.substr(name.size() - 4), ".ini");
 }
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
-}
-
 // Files of a folder whose names end in ".ini" (any case), sorted by name without regard to case.
 TStringList IniFilesOf(const fs::path& folder) {
   TStringList names;

@@ -36,11 +36,6 @@ namespace {
 const std::string kLfCr = "\n\r";
 const std::string kCrLf = "\r\n";
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(fs::path(path), ec);
-}
-
 std::string NameOnly(const std::string& path) { return fs::path(path).filename().string(); }
 
 std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
