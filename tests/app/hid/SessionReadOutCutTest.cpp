@@ -25,6 +25,7 @@
 #include "JunsiDollarLines.h"
 #include "Picolario_Toolbox.h"
 #include "QxrFile.h"
+#include "RecordingFiles.h"
 #include "SMLoggerForm_Toolbox.h"
 #include "Session.h"
 #include "ToolboxLifeFixture.h"
@@ -49,6 +50,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using fakehid::TBus;
@@ -187,6 +191,16 @@ class TReadOutCut : public TToolboxLifeSession {
     ASSERT_TRUE(Bus().IsOpen(path));
   }
   bool WaitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+  // The program ended (its window closed before) and what it holds freed.
+  void EndProgram() { CloseWindow(); }
+  // The program started again on the same folder; the boxes of the start (a recovery offer) take
+  // host.answers.
+  void StartAgain() {
+    OpenWindow(root.string(), root.string(), [] { RegisterAllDevices(); });
+    form->show();
+    form->FormActivate();
+    Settle();
+  }
   // The bytes under way arrive; a USB HID device's reports too: read by the port's thread and
   // taken in on the main thread.
   void Settle() {
@@ -910,9 +924,44 @@ TFileRecords FileRecords(const std::string& file) {
   return n;
 }
 
+// A crash in the middle of the read-out, as the next start meets it: the AutoSave files of the
+// middle and the run's marker left behind. The start offers every file; "Ja" opens each, and the
+// recording opened holds every record of its file, in data sets.
+void RecoverCopies(TReadOutCut& s, const std::vector<std::string>& copies, const std::vector<int>& channels) {
+  s.EndProgram();
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  std::vector<int64_t> kept;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    kept.push_back(FileRecords(copies[i]).stored);
+    EXPECT_GT(kept.back(), 0) << copies[i] << " holds no record";
+    fs::copy_file(copies[i], AutoSaveTempFile(s.root.string(), channels[i] + 1), fs::copy_options::overwrite_existing);
+  }
+  std::ofstream(RunMarkerFile(s.root.string())) << gone << "\n";
+  s.TakeMessages();
+  s.host.answers.assign(copies.size(), mrYes);
+  s.StartAgain();
+  s.host.answers.clear();
+  const std::vector<std::string> told = s.TakeMessages();
+  for (size_t i = 0; i < copies.size(); ++i) {
+    SCOPED_TRACE("channel " + std::to_string(channels[i] + 1));
+    const std::string count = "Datensätze: " + std::to_string(kept[i]);
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const std::string& t) {
+      return t.find("nicht normal beendet") != std::string::npos && t.find(count) != std::string::npos;
+    })) << "not offered with " << count << ": " << ::testing::PrintToString(told);
+    const TQXLogMemoryStream* st = ActiveSession().Stream(channels[i]);
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(LogStream_RecordCount(*st), kept[i]) << "records of the copy not opened";
+    EXPECT_EQ(InDataSets(*st), kept[i]) << "records opened outside any data set";
+  }
+}
+
 // The read-out up to its middle, saved there, then ended by the port's close, then the program's
 // end with "Ja": the file written in the middle and the AutoSave copy hold every record they have
-// in data sets; the end asks, and its files hold every record in data sets.
+// in data sets; the end asks, and its files hold every record in data sets. After an AutoSave, the
+// next start recovers its files as after a crash in the middle.
 void RunSaveCase(TReadOutCut& s, const std::string& driver, TSave save) {
   const std::map<std::string, TReadOut> scripts = Scripts();
   const auto it = scripts.find(driver);
@@ -950,6 +999,7 @@ void RunSaveCase(TReadOutCut& s, const std::string& driver, TSave save) {
   const int64_t atSave = s.Reached();
   s.TakeMessages();
   std::vector<std::string> copies;  // the AutoSave files, copied as a crash would leave them
+  std::vector<int> copied;          // their channels
   if (save == TSave::AutoSave) {
     s.app->Files().Timer_AutoSpeichernTimer();
     s.app->Files().WaitAutoSave();
@@ -959,6 +1009,7 @@ void RunSaveCase(TReadOutCut& s, const std::string& driver, TSave save) {
       const std::string temp = s.app->Files().TempFile(ch);
       ASSERT_TRUE(fs::exists(temp)) << "no AutoSave of channel " << ch + 1;
       copies.push_back((s.root / ("Kopie_K" + std::to_string(ch + 1) + ".qxr")).string());
+      copied.push_back(ch);
       fs::copy_file(temp, copies.back(), fs::copy_options::overwrite_existing);
     }
   } else {
@@ -1015,6 +1066,7 @@ void RunSaveCase(TReadOutCut& s, const std::string& driver, TSave save) {
   }
   EXPECT_EQ(saved.stored, all) << "records lost at the end";
   EXPECT_EQ(saved.inSets, all) << "records saved at the end outside any data set";
+  if (save == TSave::AutoSave) RecoverCopies(s, copies, copied);
 }
 
 // A session that holds the display but transfers nothing (an SM logger's "Start Logging", which
