@@ -965,7 +965,9 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
   const auto written = [&] {
     s.Pump(rt.waitMs, rt.stepMs);
     for (int i = 0; rt.settled && !rt.settled(s) && i < 600; ++i) s.Pump(rt.stepMs, rt.stepMs);
-    if (rt.settled) EXPECT_TRUE(rt.settled(s)) << "the write did not end";
+    if (rt.settled) {
+      EXPECT_TRUE(rt.settled(s)) << "the write did not end";
+    }
   };
   for (size_t state = 0; state <= rt.also.size(); ++state) {
   if (state > 0) {
@@ -1056,9 +1058,10 @@ void WalkFields(TToolboxLifeSession& s, const TRoundTrip& rt, std::set<QString>&
           }
           EXPECT_NEAR(*got, tv.second, UnitOf(field) / 2) << "the device got another number";
         }
-        if (rt.held)
+        if (rt.held) {
           EXPECT_EQ(ChangedBeside(heldBefore, rt.held(s), typedItems), std::vector<std::string>())
               << "an item nobody typed does not hold what it held";
+        }
         if (rt.after) {
           rt.after(s, button);
           s.TakeSent();
@@ -1132,8 +1135,9 @@ void WalkWindow(TToolboxLifeSession& s) {
   if (::testing::Test::HasFatalFailure()) return;
   if (TQXToolboxFrame* w = s.Window())
     for (TField* field : w->findChildren<TField*>())
-      if (!done.count(Key(field)) && !(rt.absent && rt.absent(field)))
+      if (!done.count(Key(field)) && !(rt.absent && rt.absent(field))) {
         EXPECT_TRUE(rt.unreached.count(Key(field).toStdString()) > 0) << Key(field).toStdString() << ": a field the walk cannot reach";
+      }
   std::cout << "[ round trip ] " << ActiveSession().Device()->DeviceName << " (" << cls << "): " << walked << " walks\n";
 }
 

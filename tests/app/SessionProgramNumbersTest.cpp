@@ -191,7 +191,9 @@ void WalkField(TWalk& w, TField* field) {
       const std::vector<std::string> shown = Take(*w.host);
       named(("a press of " + b->text().toStdString()).c_str(), shown);
       EXPECT_EQ(clicked.count(), 0) << "the press went through";
-      if (!shown.empty()) EXPECT_NE(shown[0].find("Es wurde nichts übernommen."), std::string::npos) << shown[0];
+      if (!shown.empty()) {
+        EXPECT_NE(shown[0].find("Es wurde nichts übernommen."), std::string::npos) << shown[0];
+      }
     }
   }
 }

@@ -205,11 +205,11 @@ TEST_F(ToolWindowTest, AWindowGrownPastTheScreenMovesInAndKeepsItsStoredPlace) {
     SCOPED_TRACE(width);
     w.resize(width, 150);
     // Where it ends once the manager has done what was asked.
-    QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
       const QRect f = w.frameGeometry();
       return WindowManaged(w) && (width < screen.width() ? w.width() == width : f.width() == screen.width()) &&
              f.right() <= screen.right() && f.left() >= screen.left();
-    });
+    })) << "not placed within the screen";
     const QRect f = w.frameGeometry();
     // Its own width while it fits, else the screen's (frame included).
     if (width < screen.width()) EXPECT_EQ(w.width(), width);
