@@ -304,8 +304,9 @@ void TForm1::FormActivate() {
   activating_ = false;
   RefreshLiveDisplays();
   // The window is first painted after this: laid out as the start-up left it, the chart drawn
-  // once at its final size.
+  // once at its final size, the grids' second columns filling the width the layout left them.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  ApplyGridColumns();
   MainChart->FlushQueuedReplot();
 }
 
