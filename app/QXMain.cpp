@@ -333,11 +333,8 @@ void TForm1::ActivateProgramSettings() {
   ApplyProgramSettings(session_.Settings());
   Grafik_YAxisReduce->setChecked(session_.Settings().Grafik_YAxisReduce);
   GrafikReduzierung->setChecked(session_.Settings().GrafikReduzierung);
-  {
-    const QLocale loc;
-    SiCommon->LogMessage("gesetzter DecimalSeparator: " + S(loc.decimalPoint()));
-    SiCommon->LogMessage("gesetzter ThousandSeparator: " + S(loc.groupSeparator()));
-  }
+  SiCommon->LogMessage(std::string("gesetzter DecimalSeparator: ") + FormatSettings().DecimalSeparator);
+  SiCommon->LogMessage(std::string("gesetzter ThousandSeparator: ") + FormatSettings().ThousandSeparator);
   SplashState("State: Read system information ...");
   hooks_.Output->LogSystemInformation();
   if (IsPreReleaseVersion(cfg_.VersionText))

@@ -1,6 +1,7 @@
 // Main window: the chart toolbar ("Achsenanzahl reduzieren", "Chart Refresh Reduction"), the
 // movable value label with its frame, dropped files, "Neu" and the status bar's connection panel.
 #include "QXMain.h"
+#include "platform/DesktopNumbers.h"
 
 #include "Session.h"
 #include "platform/MenuNumberField.h"
@@ -567,8 +568,8 @@ QDialog* TForm1::MinMaxWindow() {
     }
     const double avg = pts.empty() ? 0 : sum / static_cast<double>(pts.size());
     html += "<p></p><h3>" + chart->SeriesName(i).toHtmlEscaped() + "</h3>";
-    html += "<p>Maximum value: " + QString::number(mx) + "<br>Minimum value: " + QString::number(mn) +
-            "<br>Range: " + QString::number(mx - mn) + "<br>Average: " + QString::number(avg) + "</p>";
+    html += "<p>Maximum value: " + ShownNumber(mx) + "<br>Minimum value: " + ShownNumber(mn) + "<br>Range: " +
+            ShownNumber(mx - mn) + "<br>Average: " + ShownNumber(avg) + "</p>";
   }
   auto* dialog = new QDialog(this, Qt::Tool);
   dialog->setObjectName("MinMax");

@@ -8,6 +8,7 @@
 #include "QXApp.h"
 #include "QXMain.h"
 #include "QXTranslator.h"
+#include "platform/DesktopNumbers.h"
 #include "platform/QtHost.h"
 #include "SplashScreen.h"
 #include "Startup.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv) {
   TQXApplication app(argc, argv);
+  ApplyDesktopNumberFormat();
   QApplication::setApplicationName("Quorvix");
   TQtHost host;
   SetHost(&host);

@@ -551,15 +551,21 @@ void FormatDateTimePattern(const std::string& pattern, std::string& value, TDate
     negative = true;
     value.erase(0, 1);
   }
-  value.erase(std::remove(value.begin(), value.end(), fs.ThousandSeparator), value.end());
+  // The seconds text is the program's own (never grouped) and comes with either decimal sign,
+  // whatever the thousands separator of the settings is: a lone "," or "." is the decimal sign.
+  // Only a text that holds both signs, or one sign more than once, is grouped; its grouping goes.
+  const size_t commas = static_cast<size_t>(std::count(value.begin(), value.end(), ','));
+  const size_t points = static_cast<size_t>(std::count(value.begin(), value.end(), '.'));
+  if (commas > 0 && points > 0) {
+    const char dec = value[value.find_last_of(",.")];
+    value.erase(std::remove(value.begin(), value.end(), dec == ',' ? '.' : ','), value.end());
+  } else if (commas > 1 || points > 1) {
+    value.erase(std::remove(value.begin(), value.end(), commas > 1 ? ',' : '.'), value.end());
+  }
 
   // 3. whole part and three fraction digits
   std::string whole = value, frac = "000";
-  if (auto c = value.find(','); c != std::string::npos) {
-    whole = value.substr(0, c);
-    frac = value.substr(c + 1);
-  }
-  if (auto d = value.find('.'); d != std::string::npos) {
+  if (auto d = value.find_first_of(",."); d != std::string::npos) {
     whole = value.substr(0, d);
     frac = value.substr(d + 1);
   }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,20 +16,6 @@ TFormatSettings& FormatSettings() {
     return s;
   }();
   return fs;
-}
-
-void InitFormatSettingsFromLocale() {
-  const std::lconv* lc = std::localeconv();
-  auto& fs = FormatSettings();
-  if (lc && lc->decimal_point && lc->decimal_point[0]) fs.DecimalSeparator = lc->decimal_point[0];
-  if (lc && lc->thousands_sep && lc->thousands_sep[0] && static_cast<unsigned char>(lc->thousands_sep[0]) < 128)
-    fs.ThousandSeparator = lc->thousands_sep[0];
-  else
-    fs.ThousandSeparator = fs.DecimalSeparator == ',' ? '.' : ',';
-  if (fs.DecimalSeparator == ',') {
-    fs.DateSeparator = '.';
-    fs.ShortDateFormat = "dd/mm/yyyy";
-  }
 }
 
 namespace {
@@ -131,12 +116,21 @@ std::string Pad(const std::string& s, int width, bool left) {
   return left ? s + pad : pad + s;
 }
 
+// printf's %.*E / %.*G in the C locale, whatever the process's locale: "." as decimal mark,
+// upper-case exponent. The caller puts in the program's decimal mark.
+std::string CText(double v, std::chars_format form, int prec) {
+  char buf[128];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, form, prec);
+  std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+  for (auto& c : s)
+    if (c == 'e') c = 'E';
+  return s;
+}
+
 // Delphi %e: d.ddddE+ddd with prec significant digits (default 15).
 std::string SciText(double v, int prec) {
   if (prec <= 0 || prec > 18) prec = 15;
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%.*E", prec - 1, v);
-  std::string s = buf;
+  std::string s = CText(v, std::chars_format::scientific, prec - 1);
   auto e = s.find('E');
   if (e == std::string::npos) return s;
   std::string mant = s.substr(0, e);
@@ -154,9 +148,7 @@ std::string GeneralText(double v, int prec) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
   if (prec <= 0 || prec > 18) prec = 15;
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%.*G", prec, v);
-  std::string s = buf;
+  std::string s = CText(v, std::chars_format::general, prec);
   auto e = s.find('E');
   if (e != std::string::npos) {
     std::string mant = s.substr(0, e);

@@ -20,10 +20,10 @@ struct TFormatSettings {
   std::string LongTimeFormat = "hh:nn:ss";
 };
 
-// The one program-wide format settings object (initialised from the system locale).
+// The one program-wide format settings object. The program's start sets its decimal and thousands
+// signs to the desktop's (ApplyDesktopNumberFormat, platform/DesktopNumbers.h); until then, and in
+// programs without that start, "." and ",".
 TFormatSettings& FormatSettings();
-// Re-reads the decimal and thousands separators from the C locale (LC_NUMERIC).
-void InitFormatSettingsFromLocale();
 
 // Argument of Format: integer, floating value or text.
 class FmtArg {

@@ -5,15 +5,18 @@
 #include "GlobalUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace {
 
-// printf-style number with the given decimal mark.
-std::string Fixed(const char* fmt, double v, char decimal) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, v);
-  std::string s = buf;
+// A number with `decimals` fixed decimals (or, below 0, the 15-digit general form) and the given
+// decimal mark, whatever the process's C locale says.
+std::string Fixed(int decimals, double v, char decimal) {
+  char buf[400];
+  const auto r = decimals < 0 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15)
+                              : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
   std::replace(s.begin(), s.end(), '.', decimal);
   return s;
 }
@@ -34,7 +37,7 @@ std::optional<std::string> TimeFormatPreview(const std::string& format, int64_t 
   ms = std::max<int64_t>(0, ms);
 
   // Seconds as the shortest general text, split into whole part and fraction.
-  std::string text = ms == 0 ? std::string("0") : Fixed("%.15g", static_cast<double>(ms) / 1000.0, fs.DecimalSeparator);
+  std::string text = ms == 0 ? std::string("0") : Fixed(-1, static_cast<double>(ms) / 1000.0, fs.DecimalSeparator);
   text.erase(std::remove(text.begin(), text.end(), fs.ThousandSeparator), text.end());
   std::string whole = text, frac = "0";
   if (const size_t sep = text.find_first_of(",."); sep != std::string::npos) {
@@ -49,13 +52,13 @@ std::optional<std::string> TimeFormatPreview(const std::string& format, int64_t 
   const int64_t seconds = s % 60, minutes = (s / 60) % 60, hours = (s / 3600) % 24, days = (s / 86400) % 31;
   const double sumS = static_cast<double>(total) / 1000.0, sumN = sumS / 60.0, sumH = sumN / 60.0;
   const char dec = fs.DecimalSeparator;
-  body = ReplaceAll(body, "%hsumr", Fixed("%.0f", sumH, dec));
-  body = ReplaceAll(body, "%hsum", Fixed("%.3f", sumH, dec));
-  body = ReplaceAll(body, "%nsumr", Fixed("%.0f", sumN, dec));
-  body = ReplaceAll(body, "%nsum", Fixed("%.2f", sumN, dec));
-  body = ReplaceAll(body, "%ssumr", Fixed("%.0f", sumS, dec));
-  body = ReplaceAll(body, "%ssum", Fixed("%.1f", sumS, dec));
-  body = ReplaceAll(body, "%zsum", Fixed("%.0f", static_cast<double>(total), dec));
+  body = ReplaceAll(body, "%hsumr", Fixed(0, sumH, dec));
+  body = ReplaceAll(body, "%hsum", Fixed(3, sumH, dec));
+  body = ReplaceAll(body, "%nsumr", Fixed(0, sumN, dec));
+  body = ReplaceAll(body, "%nsum", Fixed(2, sumN, dec));
+  body = ReplaceAll(body, "%ssumr", Fixed(0, sumS, dec));
+  body = ReplaceAll(body, "%ssum", Fixed(1, sumS, dec));
+  body = ReplaceAll(body, "%zsum", Fixed(0, static_cast<double>(total), dec));
 
   if (prefix == "D_") {
     body.erase(std::remove(body.begin(), body.end(), '%'), body.end());

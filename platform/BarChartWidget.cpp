@@ -1,4 +1,5 @@
 #include "BarChartWidget.h"
+#include "DesktopNumbers.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -52,7 +53,7 @@ void TQXBarChart::paintEvent(QPaintEvent*) {
     const double v = min_ + (max_ - min_) * i / 5.0;
     const int y = plot.bottom() - static_cast<int>(std::lround(plot.height() * i / 5.0));
     p.drawLine(plot.left() - 4, y, plot.left(), y);
-    const QString t = QString::number(v, 'g', 4);
+    const QString t = ShownNumber(v, 'g', 4);
     p.drawText(QRect(fm.height() + 2, y - fm.height() / 2, left - fm.height() - 8, fm.height()),
                Qt::AlignRight | Qt::AlignVCenter, t);
   }

@@ -1,4 +1,5 @@
 #include "LiveWidgets.h"
+#include "DesktopNumbers.h"
 #include "DeviceIniLoader.h"
 #include "QtText.h"
 
@@ -56,7 +57,7 @@ void TGaugeWidget::paintEvent(QPaintEvent*) {
     if (i % 5 == 0) {
       const double v = lo + (hi - lo) * i / 10.0;
       const QPointF t(c.x() + radius * 0.65 * std::cos(a), c.y() - radius * 0.65 * std::sin(a));
-      p.drawText(QRectF(t.x() - 30, t.y() - 8, 60, 16), Qt::AlignCenter, QString::number(v, 'g', 4));
+      p.drawText(QRectF(t.x() - 30, t.y() - 8, 60, 16), Qt::AlignCenter, ShownNumber(v, 'g', 4));
     }
   }
   // Tracked minimum and maximum as small marks.
@@ -157,7 +158,7 @@ class TUnitTicker : public QCPAxisTickerFixed {
 
  protected:
   QString getTickLabel(double tick, const QLocale&, QChar, int) override {
-    return QString::number(tick, 'f', Decimals) + Unit;
+    return ShownNumber(tick, 'f', Decimals) + Unit;
   }
 };
 
@@ -172,7 +173,7 @@ bool CellStatisticsTitle(const std::vector<double>& values, QString& line1, QStr
     hi = std::max(hi, v);
     sum += v;
   }
-  const auto f = [](double v) { return QString::asprintf("%.3f", v); };
+  const auto f = [](double v) { return ShownNumber(v, 'f', 3); };
   line1 = "Min: " + f(lo) + "  |  Max: " + f(hi);
   line2 = "Diff: " + f(hi - lo) + "  |  Averg: " + f(sum / static_cast<double>(values.size()));
   return true;
@@ -245,7 +246,7 @@ void TCellBarsWidget::SetAxis(double min, double max, int decimals, const QStrin
 }
 
 QString TCellBarsWidget::AxisLabel(double value) const {
-  return QString::number(value, 'f', decimals_) + unit_;
+  return ShownNumber(value, 'f', decimals_) + unit_;
 }
 
 QString TCellBarsWidget::TitleText() const {

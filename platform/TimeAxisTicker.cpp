@@ -1,4 +1,5 @@
 #include "TimeAxisTicker.h"
+#include "DesktopNumbers.h"
 
 #include "GlobalUtils.h"
 #include "SysUtils.h"
@@ -94,7 +95,7 @@ std::string TQXTimeAxisTicker::DurationLabel(double seconds, double step) {
   if (showHours) add(padded(hours, showDays) + Unit(QT_TRANSLATE_NOOP("TQXTimeAxisTicker", "h")));
   if (showMinutes) add(padded(minutes, showHours) + Unit(QT_TRANSLATE_NOOP("TQXTimeAxisTicker", "m")));
   if (showSeconds) {
-    QString s = QString::number(a, 'f', decimals).replace('.', QChar(FormatSettings().DecimalSeparator));
+    QString s = ShownNumber(a, 'f', decimals);
     if (showMinutes) s = s.rightJustified(decimals > 0 ? decimals + 3 : 2, '0');
     add(s + Unit(QT_TRANSLATE_NOOP("TQXTimeAxisTicker", "s")));
   }

@@ -11,6 +11,7 @@
 #include "HostServices.h"
 #include "LogStream.h"
 #include "platform/QXChart.h"
+#include "ShownNumbers.h"
 #include "XAchse_ZeitDatum_Toolbox.h"
 
 #include <QAction>
@@ -257,8 +258,8 @@ TEST_F(ChartToolsTest, TheEndValueWizardStepsThreeCurvesAndPreviewsTheRange) {
   w.MaxIncrement->setValue(0.2);
   w.MaxDirection->setChecked(false);
   w.MinWert->setValue(-5);
-  EXPECT_EQ(w.MaxBereich->text(), "Bereich : 10 - 9.6");
-  EXPECT_EQ(w.MinBereich->text(), "Bereich : -5 - -4.6");
+  EXPECT_EQ(w.MaxBereich->text().toStdString(), qxtest::Shown("Bereich : 10 - 9.6"));
+  EXPECT_EQ(w.MinBereich->text().toStdString(), qxtest::Shown("Bereich : -5 - -4.6"));
   Keep(&w, "EndValueWizard");
   w.Button1->click();
   EXPECT_EQ(changes, 1);

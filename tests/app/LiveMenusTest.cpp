@@ -14,6 +14,7 @@
 #include "QXApp.h"
 #include "QXMain.h"
 #include "controllers/QXChannelBarController.h"
+#include "ShownNumbers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -89,14 +90,14 @@ TEST_F(LiveMenusTest, CellDisplayShowsStatisticsAndTheChosenRange) {
   live.LipoZellanzeige.Values = {3.2, 3.4, 3.3};
   live.Touch();
   form->RefreshLiveDisplays();
-  EXPECT_EQ(form->Live().Cells->TitleText(), "Min: 3.200  |  Max: 3.400\nDiff: 0.200  |  Averg: 3.300");
+  EXPECT_EQ(form->Live().Cells->TitleText().toStdString(), qxtest::Shown("Min: 3.200  |  Max: 3.400\nDiff: 0.200  |  Averg: 3.300"));
   form->findChild<QDockWidget*>("DockZellenanzeige")->show();
   Screenshot(form->Live().Cells, "cells");
   // Without bars the title stays.
   live.LipoZellanzeige.Values.clear();
   live.Touch();
   form->RefreshLiveDisplays();
-  EXPECT_EQ(form->Live().Cells->TitleText(), "Min: 3.200  |  Max: 3.400\nDiff: 0.200  |  Averg: 3.300");
+  EXPECT_EQ(form->Live().Cells->TitleText().toStdString(), qxtest::Shown("Min: 3.200  |  Max: 3.400\nDiff: 0.200  |  Averg: 3.300"));
 
   QCPAxis* axis = form->Live().Cells->Plot()->yAxis;
   EXPECT_TRUE(form->Live().CellRanges[2]->isChecked());
@@ -119,7 +120,7 @@ TEST_F(LiveMenusTest, CellDisplayShowsStatisticsAndTheChosenRange) {
     a->trigger();
     EXPECT_DOUBLE_EQ(axis->range().lower, c.lo) << c.caption;
     EXPECT_DOUBLE_EQ(axis->range().upper, c.hi) << c.caption;
-    EXPECT_EQ(form->Live().Cells->AxisLabel(3), c.label) << c.caption;
+    EXPECT_EQ(form->Live().Cells->AxisLabel(3).toStdString(), qxtest::Shown(c.label)) << c.caption;
   }
 }
 

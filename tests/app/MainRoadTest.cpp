@@ -22,6 +22,7 @@
 #include "platform/QXChart.h"
 #include "QXMain.h"
 #include "QxrFile.h"
+#include "ShownNumbers.h"
 #include "SysUtils.h"
 #include "ToolboxWindows.h"
 #include "platform/ValueTable.h"
@@ -405,7 +406,7 @@ TEST_F(MainRoadTest, PassThroughSendsALinePerShownPointOnlyWhileSwitchedOn) {
     p = e + 2;
   }
   ASSERT_EQ(lines.size(), 3u) << got;
-  EXPECT_EQ(lines[0], "$0;66.000;67.000;68.000;");
+  EXPECT_EQ(lines[0], qxtest::Shown("$0;66.000;67.000;68.000;"));
   const int series = form->MainChart->SeriesCount();
   for (const auto& l : lines) {
     EXPECT_EQ(l.front(), '$') << l;
@@ -453,7 +454,7 @@ TEST_F(MainRoadTest, PassThroughRepeatsWhatTheMainPortRecords) {
       QTest::qWaitFor([&] { return Session().Stream(0) && RecordCount(*Session().Stream(0)) >= 3; }, kPtyWaitMs));
   const Bytes got = ReadAvailable(outPty, 1000);
   EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 3) << got;
-  EXPECT_EQ(got.substr(0, got.find("\r\n")), "$0;66.000;67.000;68.000;");
+  EXPECT_EQ(got.substr(0, got.find("\r\n")), qxtest::Shown("$0;66.000;67.000;68.000;"));
   app->Ports().PortGeschlossenClick();
 
   // Activating while the main port records is refused.
@@ -544,7 +545,7 @@ TEST_F(MainRoadTest, ValueLabelDragsWithItsFrameAndTogglesWithTheMenu) {
   live.FloatPanel.Text.SetLines(lines, 2, "Mode: CCCV");
   live.Touch();
   form->RefreshLiveDisplays();
-  EXPECT_EQ(label->text(), "Spannung: 12.000 V\r\nStrom: 1.500 A\r\nMode: CCCV");
+  EXPECT_EQ(label->text().toStdString(), qxtest::Shown("Spannung: 12.000 V\r\nStrom: 1.500 A\r\nMode: CCCV"));
   form->grab().save(QString::fromStdString((fs::temp_directory_path() / "qx_mainroad_valuelabel.png").string()));
   live.FloatPanel.Text = "";
 

@@ -10,6 +10,7 @@
 #include "QXMain.h"
 #include "Session.h"
 #include "QXTranslator.h"
+#include "ShownNumbers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -368,7 +369,7 @@ TEST_F(MainWindowTest, LivePageShowsTheModel) {
   form->SwitchView(pgAnalog);
   form->RefreshLiveDisplays();
   EXPECT_EQ(form->Live().LiveGrid->model()->data(form->Live().LiveGrid->model()->index(0, 1)).toString(), "12.6 V");
-  EXPECT_EQ(form->FloatPanel->text(), "Spannung: 12.600 V\r\nStrom: 2.500 A\r\nMode: CCCV");
+  EXPECT_EQ(form->FloatPanel->text().toStdString(), qxtest::Shown("Spannung: 12.600 V\r\nStrom: 2.500 A\r\nMode: CCCV"));
   // Column widths survive a refill of the grid, but never hide a name.
   EXPECT_GE(form->Live().LiveGrid->horizontalHeader()->sectionSize(0),
             std::max(30, QFontMetrics(form->Live().LiveGrid->font()).horizontalAdvance("Spannung")));

@@ -1,12 +1,16 @@
 // Test entry for window-layer tests: one QApplication for the whole run (offscreen).
 #include "FreshProcessState.h"
 
+#include "platform/DesktopNumbers.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  // The program's own start: numbers in the signs of the locale the test runs under.
+  ApplyDesktopNumberFormat();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

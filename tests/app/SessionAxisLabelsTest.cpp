@@ -6,6 +6,7 @@
 // digits their value needs; the time axis names each tick's time at any length of recording; the
 // X-Y plot offers every curve, also where curves share an axis.
 #include "SessionFixture.h"
+#include "ShownNumbers.h"
 
 #include "Form_Analyse.h"
 #include "Session.h"
@@ -91,10 +92,10 @@ std::optional<double> LabelSeconds(std::string label) {
   size_t used = 0;
   for (std::sregex_iterator it(label.begin(), label.end(), part), end; it != end; ++it) {
     if (static_cast<size_t>(it->position()) != used) return std::nullopt;
-    std::string n = (*it)[2];
-    std::replace(n.begin(), n.end(), ',', '.');
+    const std::optional<double> n = qxtest::ReadNumber((*it)[2]);
+    if (!n) return std::nullopt;
     const double unit = (*it)[3] == "d" ? 86400 : (*it)[3] == "h" ? 3600 : (*it)[3] == "m" ? 60 : 1;
-    total += std::stod(n) * unit * ((*it)[1] == "-" ? -1 : 1);
+    total += *n * unit * ((*it)[1] == "-" ? -1 : 1);
     used += static_cast<size_t>(it->length());
   }
   if (used == 0 || used != label.size()) return std::nullopt;
@@ -203,7 +204,7 @@ class SessionAxisLabels : public TSessionFixture {
     const int k = Chart().Series(i).VertAxis;
     if (Chart().PointCount(i) == 0) return ::testing::AssertionFailure() << curve << " has no point";
     if (!AxisShown(k)) return ::testing::AssertionFailure() << curve << " has no axis shown";
-    if (Labels(k) != QStringList{label})
+    if (Labels(k) != QStringList{QString::fromStdString(qxtest::Shown(label.toStdString()))})
       return ::testing::AssertionFailure() << curve << "'s axis reads " << Labels(k).join(" | ").toStdString();
     return ::testing::AssertionSuccess();
   }

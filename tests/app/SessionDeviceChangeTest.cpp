@@ -12,6 +12,7 @@
 #include "OmniXML_INI.h"
 #include "Session.h"
 #include "SessionFixture.h"
+#include "ShownNumbers.h"
 #include "WindowShot.h"
 #include "platform/LiveWidgets.h"
 #include "QxrFile.h"
@@ -168,9 +169,9 @@ TEST_F(SessionDeviceChange, NothingOfThePreviousDeviceStaysAndTheDeviceIsNamed) 
   EXPECT_EQ(DevicePanel()->text().toStdString(), "Akkumatik - V1.22");
   SaveWindowShot(form, "device_change_akkumatik");
   const std::vector<std::string> akkumatik = ShownTexts();
-  EXPECT_EQ(form->Live().Cells->TitleText().toStdString(), "Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110");
+  EXPECT_EQ(form->Live().Cells->TitleText().toStdString(), qxtest::Shown("Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110"));
   EXPECT_NE(MainLiveDisplays().Gauges[0].Value, 0);
-  EXPECT_NE(std::count(akkumatik.begin(), akkumatik.end(), "12.000 V"), 0) << ::testing::PrintToString(akkumatik);
+  EXPECT_NE(std::count(akkumatik.begin(), akkumatik.end(), qxtest::Shown("12.000 V")), 0) << ::testing::PrintToString(akkumatik);
 
   // A chain of devices, the first chosen while the charger's port still records.
   ChooseDevice("Robbe PowerPeak B6EQ BID");
@@ -256,7 +257,7 @@ TEST_F(SessionDeviceChange, NoThenCancelLeavesDeviceRecordsAndChartAsTheyWere) {
 TEST_F(SessionDeviceChange, CellTitleFollowsTheChannelAndTheReceiveLogTheDevice) {
   ASSERT_NO_FATAL_FAILURE(StartAkkumatik());
   ASSERT_NO_FATAL_FAILURE(SendLines("1", 1, 3));
-  const QString figures = "Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110";
+  const QString figures = QString::fromStdString(qxtest::Shown("Min: 4.100  |  Max: 4.120\nDiff: 0.020  |  Averg: 4.110"));
   EXPECT_EQ(CellTitle(), figures);
   PickChannel(1);
   EXPECT_EQ(CellTitle(), kEmptyCellTitle);

@@ -9,6 +9,7 @@
 #include "QxrFile.h"
 #include "Session.h"
 #include "SessionFixture.h"
+#include "ShownNumbers.h"
 #include "SysUtils.h"
 
 #include <QTest>
@@ -32,12 +33,7 @@ int Decimals(const std::string& cell) {
   return sep == std::string::npos ? -1 : static_cast<int>(t.size() - sep - 1);
 }
 
-double Number(const std::string& cell) {
-  std::string t = Trim(cell);
-  for (char& c : t)
-    if (c == FormatSettings().DecimalSeparator) c = '.';
-  return std::strtod(t.c_str(), nullptr);
-}
+double Number(const std::string& cell) { return qxtest::ReadNumber(Trim(cell)).value_or(std::nan("")); }
 
 class SessionNmea : public TSessionFixture {
  protected:

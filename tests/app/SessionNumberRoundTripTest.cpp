@@ -41,6 +41,7 @@
 #include "QxrFile.h"
 #include "Registry.h"
 #include "ShippedDeviceIni.h"
+#include "ShownNumbers.h"
 #include "SMLoggerEngine.h"
 #include "SysUtils.h"
 #include "ToolboxLifeFixture.h"
@@ -197,14 +198,16 @@ TRoundTrip Alm() {
     if (Is(f, "Kapazität [mAh]") || Is(f, "Zellenzahl")) {
       if (!p || p->find(',') == std::string::npos) return std::nullopt;
       const size_t comma = p->find(',');
-      return Is(f, "Zellenzahl") ? std::stod(p->substr(comma + 1)) : std::stod(p->substr(0, comma)) * alm::kCapacityStep;
+      const std::optional<double> n = qxtest::ReadNumber(Is(f, "Zellenzahl") ? p->substr(comma + 1) : p->substr(0, comma));
+      if (!n) return std::nullopt;
+      return Is(f, "Zellenzahl") ? *n : *n * alm::kCapacityStep;
     }
     // A 7010 has one current for both ("IM"); a 9010 sends "IL" and "IE".
     const bool charge = f->objectName() == QStringLiteral("ALMLadeStromEingabe");
     std::optional<std::string> c = AlmCommand(sent, "IM");
     if (!c) c = AlmCommand(sent, charge ? "IL" : "IE");
     if (!c) return std::nullopt;
-    return std::stod(*c);
+    return qxtest::ReadNumber(*c);
   };
   // Only the 9010 has a discharge current of its own.
   r.absent = [](TField* f) { return f->objectName() == QStringLiteral("ALMEntladeStromEingabe") && !f->isEnabled(); };
@@ -863,12 +866,7 @@ TDecoded OptionValue(TField* field) {
   if (!StringListValue(s->DataSet[static_cast<size_t>(s->ShownDataSet)]->Parameters,
                        field->property("qxOption").toString().toStdString(), kept))
     return std::nullopt;
-  std::replace(kept.begin(), kept.end(), ',', '.');
-  try {
-    return std::stod(kept);
-  } catch (...) {
-    return std::nullopt;
-  }
+  return qxtest::ReadNumber(kept);
 }
 
 // The registered models with a window and a device file of their own, found at run time (the

@@ -13,6 +13,7 @@
 #include "controllers/ChartController.h"
 #include "controllers/PortController.h"
 #include "Session.h"
+#include "ShownNumbers.h"
 #include "ToolboxLifeFixture.h"
 
 #include <QCheckBox>
@@ -180,7 +181,7 @@ std::vector<TToolboxLifeRow> MeterRows() {
                      SendRecorded(s, PegasusFrame(400));
                      ASSERT_TRUE(s.WaitFor([&] { return s.AllRecords() == 2; }));
                      EXPECT_TRUE(s.WaitFor([] { return Contains(Recorded(), ";-2,500"); })) << "recorded with the default current";
-                     EXPECT_TRUE(s.WaitFor([&] { return s.Control<QLabel>("mah5")->text() != "0.00"; }))
+                     EXPECT_TRUE(s.WaitFor([&] { return s.Control<QLabel>("mah5")->text().toStdString() != qxtest::Shown("0.00"); }))
                          << "the charge sums stopped";
                    }),
                    OtherDeviceCancelled(SendsAndRecords(PegasusFrame(400), ";-2,500")),
@@ -197,10 +198,10 @@ std::vector<TToolboxLifeRow> MeterRows() {
                     }},
                    SameDeviceAgain([](TToolboxLifeSession& s) {
                      SendRecorded(s, meters::GmvisFrame(400));
-                     EXPECT_TRUE(s.WaitFor([] { return Contains(Recorded(), ";  2.5"); })) << "recorded with the default current";
+                     EXPECT_TRUE(s.WaitFor([] { return Contains(Recorded(), qxtest::Shown(";  2.5")); })) << "recorded with the default current";
                    }),
-                   OtherDeviceCancelled(SendsAndRecords(meters::GmvisFrame(400), ";  2.5")),
-                   OtherRecordingCancelled(SendsAndRecords(meters::GmvisFrame(400), ";  2.5")),
+                   OtherDeviceCancelled(SendsAndRecords(meters::GmvisFrame(400), qxtest::Shown(";  2.5"))),
+                   OtherRecordingCancelled(SendsAndRecords(meters::GmvisFrame(400), qxtest::Shown(";  2.5"))),
                    ShownWithoutPort(2000)}});
 
   // HET 20 with "start with rising current" off records a telegram without current.
@@ -362,14 +363,14 @@ std::vector<TToolboxLifeRow> MeterRows() {
                       s.OpenToolbox();
                       s.Control<QDoubleSpinBox>("TestLoggerStromoffset")->setValue(0.5);
                       s.Control<QPushButton>("ButtonDatenUebernehmen")->click();
-                      ASSERT_EQ(NewestParam("StromOffset"), "0.5");
+                      ASSERT_EQ(NewestParam("StromOffset"), qxtest::Shown("0.5"));
                       SendRecorded(s, meters::TestLoggerLine(2, 12000, 1000, 11));
-                      EXPECT_EQ(TestLoggerLiveCurrent(s), "-1.500 A");
+                      EXPECT_EQ(TestLoggerLiveCurrent(s), qxtest::Shown("-1.500 A"));
                     }},
                    SameDeviceAgain([](TToolboxLifeSession& s) {
                      ASSERT_EQ(s.Control<QDoubleSpinBox>("TestLoggerStromoffset")->value(), 0.5);
                      SendRecorded(s, meters::TestLoggerLine(3, 12000, 1000, 12));
-                     EXPECT_EQ(TestLoggerLiveCurrent(s), "-1.500 A") << "the offset shown is not in the live values";
+                     EXPECT_EQ(TestLoggerLiveCurrent(s), qxtest::Shown("-1.500 A")) << "the offset shown is not in the live values";
                    }),
                    ShownWithoutPort(2000)}});
 

@@ -2,6 +2,7 @@
 // a loaded recording shown whole, the "3D Grafik" page per device, the port status label while a
 // toolbox sends and while the double buffer collects, the Telemask live grid, the object
 // picture's menu, and a logger read-out that holds the port entries.
+#include "ShownNumbers.h"
 #include "SMLoggerForm_Toolbox.h"
 #include "Session.h"
 #include "SMLoggerToolbox.h"
@@ -223,13 +224,13 @@ TEST_F(SessionWindowSteps, TelemaskLiveGridMarksChangedAndStaleValuesAndEndBeeps
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           const QString shown = m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
-          return shown.section(' ', 0, 0).toDouble() == second;
+          return qxtest::ReadNumber(shown.section(' ', 0, 0).toStdString()) == second;
         },
         kPtyWaitMs))
         << m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
     for (int row = 1; row <= 4; ++row) {
       EXPECT_EQ(look(row), s.looks[static_cast<size_t>(row - 1)]) << "row " << row;
-      EXPECT_EQ(text(row).substr(0, text(row).find(' ')), s.numbers[static_cast<size_t>(row - 1)]) << "row " << row;
+      EXPECT_EQ(text(row).substr(0, text(row).find(' ')), qxtest::Shown(s.numbers[static_cast<size_t>(row - 1)])) << "row " << row;
     }
   }
   Screenshot(grid, "live_grid");

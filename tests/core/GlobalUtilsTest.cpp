@@ -437,12 +437,37 @@ TEST(FormatDateTimePattern, ExamplesWithComma) {
       {"R_%nsum", "90", " 1,50 "},
       {"R_%hsumr h", "7200", " 2 h "},
       {"Z_%hh%:%nn%:%ss", "-3725", " -01:02:05 "},
-      {"XX%hh", "-1.000", "1000"},  // other prefixes only lose the sign and the separators
+      {"XX%hh", "-1.234.567", "1234567"},  // other prefixes only lose the sign and the grouping
   };
   for (const auto& c : cases) {
     std::string v = c.value;
     FormatDateTimePattern(c.pattern, v, 0);
     EXPECT_EQ(v, c.want) << c.pattern << " / " << c.value;
+  }
+}
+
+// The seconds text is the program's own number text, never grouped: a lone "," or "." is its
+// decimal sign under either settings, so 74.9 s is never read as 749 s.
+TEST(FormatDateTimePattern, TheSecondsAreReadWholeWithEitherDecimalSign) {
+  const std::string hms = "R_%hh\"h\" %nn\"m\" %ss\"s\"";
+  struct Case { std::string pattern, value, want; };
+  const std::vector<Case> cases = {
+      {hms, "74.9", " 1m 14s "},          {hms, "74,9", " 1m 14s "},           {hms, "75", " 1m 15s "},
+      {hms, "75.1", " 1m 15s "},          {hms, "3725.5", " 1h 02m 05s "},     {hms, "3725,5", " 1h 02m 05s "},
+      {"R_%ss,%zzz", "0.1", " 0,100 "},   {"R_%ss,%zzz", "0,1", " 0,100 "},    {"R_%ss,%zzz", "1,1", " 1,100 "},
+      {"Z_%hh%:%nn", "1.234.567", " 06:56 "}, {"Z_%hh%:%nn", "1,234,567", " 06:56 "},
+      {"Z_%hh%:%nn", "1.234.567,5", " 06:56 "}, {"Z_%hh%:%nn", "1,234,567.5", " 06:56 "},
+  };
+  for (const auto& [dec, thou] : {std::pair{',', '.'}, std::pair{'.', ','}}) {
+    SettingsGuard g(dec, thou, ':', '.');
+    for (const auto& c : cases) {
+      std::string v = c.value;
+      FormatDateTimePattern(c.pattern, v, 0);
+      EXPECT_EQ(v, c.want) << c.pattern << " / " << c.value << " under " << dec;
+    }
+    std::string fraction = "12.5";
+    FormatDateTimePattern("R_%ssum", fraction, 0);
+    EXPECT_EQ(fraction, std::string(" 12") + dec + "500 ") << dec;
   }
 }
 

@@ -642,14 +642,19 @@ TEST_F(SimulatorPty, TelegramsArriveAtTheOtherEnd) {
   EXPECT_EQ(form->SimTimer()->interval(), 120000);
   EXPECT_TRUE(form->SimLog()->toPlainText().contains(" : Opening Port (" + line + "). Simulator starts!"));
 
+  // The values in the decimal sign of the locale the test runs under.
+  const auto shown = [point = QLocale().decimalPoint().toStdString()](std::string t) {
+    for (size_t p; (p = t.find("0.")) != std::string::npos;) t.replace(p + 1, 1, point);
+    return t;
+  };
   form->SimTimerTimer();
-  const std::string first = "$1;Start\r\n$1;1;0; 0.123; 0.159; 0.280;0\r\n";
+  const std::string first = shown("$1;Start\r\n$1;1;0; 0.123; 0.159; 0.280;0\r\n");
   EXPECT_EQ(pty.Read(first.size(), 3000), first);
   EXPECT_TRUE(form->SimLog()->toPlainText().contains(
-      " : Sende K1 : $1;Start<CR><LF>$1;1;0; 0.123; 0.159; 0.280;0<CR><LF>"));
+      QString::fromStdString(shown(" : Sende K1 : $1;Start<CR><LF>$1;1;0; 0.123; 0.159; 0.280;0<CR><LF>"))));
 
   form->SimTimerTimer();
-  const std::string second = "$1;1;120; 0.245; 0.314; 0.531;0\r\n";
+  const std::string second = shown("$1;1;120; 0.245; 0.314; 0.531;0\r\n");
   EXPECT_EQ(pty.Read(second.size(), 3000), second);
 
   form->SimAction()->trigger();  // stop

@@ -2,6 +2,7 @@
 // and offsets through the same number text. Each row is a file's bytes; both readers must agree.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,7 +126,9 @@ TEST(SameReading, FramesmithAndTheProgramAgreeOnEachDefinitionFile) {
         std::string shown = fsDef.Kanal[0][0].Faktor;
         for (char& c : shown)
           if (c == ',') c = '.';
-        EXPECT_DOUBLE_EQ(std::strtod(shown.c_str(), nullptr), row.FactorValue) << shown;
+        double read = 0;
+        std::from_chars(shown.data(), shown.data() + shown.size(), read);
+        EXPECT_DOUBLE_EQ(read, row.FactorValue) << shown;
       } else {
         EXPECT_EQ(fault.Key, "Faktor1");
       }

@@ -53,7 +53,15 @@ std::map<std::string, std::shared_ptr<TNode>> gNodes;  // by path
 int gNextNode = 0;
 std::wstring gError;  // of the last call without a device
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+// A text as the library gives it: decoded from the locale's multibyte form (the C library's error
+// texts come in it), byte by byte where that fails.
+std::wstring Wide(const std::string& s) {
+  const size_t n = std::mbstowcs(nullptr, s.c_str(), 0);
+  if (n == static_cast<size_t>(-1)) return std::wstring(s.begin(), s.end());
+  std::wstring w(n, L'\0');
+  std::mbstowcs(w.data(), s.c_str(), n);
+  return w;
+}
 
 wchar_t* NewWide(const std::string& s) {
   const std::wstring w = Wide(s);

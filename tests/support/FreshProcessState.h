@@ -8,15 +8,21 @@
 // harnesses); registered once per program.
 #include "DriverTable.h"
 #include "Session.h"
+#include "SysUtils.h"
 
 #include <gtest/gtest.h>
 
 namespace qxtest {
 
 class TFreshProcessState : public ::testing::EmptyTestEventListener {
-  void OnTestProgramStart(const ::testing::UnitTest&) override { drivers_ = DriverTable(); }
+  // The number signs as the program's start set them for the locale the test runs under.
+  void OnTestProgramStart(const ::testing::UnitTest&) override {
+    drivers_ = DriverTable();
+    numbers_ = FormatSettings();
+  }
   void OnTestStart(const ::testing::TestInfo&) override {
     SetDriverTable(drivers_);
+    FormatSettings() = numbers_;
     // Between tests no session of a test lives: the process's own answers.
     TQXSession& own = ActiveSession();
     own.FreeStreams();
@@ -25,6 +31,7 @@ class TFreshProcessState : public ::testing::EmptyTestEventListener {
   }
 
   TDriverTable drivers_;
+  TFormatSettings numbers_;
 };
 
 inline const bool kFreshProcessState = [] {

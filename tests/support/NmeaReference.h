@@ -2,6 +2,7 @@
 // The reference reports of the receiver logs in ../shared/testdata/nmea: each ".log.chk" repeats
 // the log's sentences with the JSON reports a reference decoder made of them (class TPV: time,
 // lat, lon, altMSL, speed in m/s). Tests read them beside the source tree and skip without them.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -24,11 +25,18 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
+// A JSON number at `p` (always with "."), whatever the process's locale; NaN when none is there.
+inline double NumberAt(const std::string& json, size_t p) {
+  double v = std::nan("");
+  if (p < json.size()) std::from_chars(json.data() + p, json.data() + json.size(), v);
+  return v;
+}
+
 // A number member of a one-line JSON object; NaN when absent.
 inline double Member(const std::string& json, const std::string& key) {
   const size_t p = json.find("\"" + key + "\":");
   if (p == std::string::npos) return std::nan("");
-  return std::strtod(json.c_str() + p + key.size() + 3, nullptr);
+  return NumberAt(json, p + key.size() + 3);
 }
 
 struct Reference {
@@ -42,7 +50,7 @@ inline int64_t DayMs(const std::string& json) {
   const size_t t = json.find('T', p + 8);
   if (t == std::string::npos || t + 9 > json.size()) return -1;
   const int h = std::atoi(json.c_str() + t + 1), m = std::atoi(json.c_str() + t + 4);
-  const double s = std::strtod(json.c_str() + t + 7, nullptr);
+  const double s = NumberAt(json, t + 7);
   return std::llround((h * 3600 + m * 60 + s) * 1000);
 }
 

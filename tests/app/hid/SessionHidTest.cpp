@@ -15,6 +15,7 @@
 #include "QxrFile.h"
 #include "Session.h"
 #include "SessionFixture.h"
+#include "ShownNumbers.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -146,8 +147,8 @@ TEST_F(SessionHid, PowerLogRecordsLiveKeepsItsRecordsWhenUnpluggedAndRecordsAgai
   Bus().Send(path, PowerLogInterval(500));
   for (int i = 0; i < kValues; ++i) Bus().Send(path, PowerLogValues(2200 + i, 150));
   ASSERT_TRUE(WaitFor([&] { return Records(0) == kValues + 1; })) << Records(0);
-  EXPECT_TRUE(WaitFor([&] { return LiveValue("Voltage") == "22.39 V"; })) << LiveValue("Voltage");
-  EXPECT_EQ(LiveValue("Current"), "1.50 A");
+  EXPECT_TRUE(WaitFor([&] { return LiveValue("Voltage") == qxtest::Shown("22.39 V"); })) << LiveValue("Voltage");
+  EXPECT_EQ(LiveValue("Current"), qxtest::Shown("1.50 A"));
   ShowPage(pgGrafik);
   EXPECT_TRUE(ChartShowsData());
   EXPECT_EQ(static_cast<int>(Chart().PointCount(0)), kValues);
@@ -241,8 +242,8 @@ TEST_F(SessionHid, IChargerDuoRecordsBothOutputsLiveAndOnTheChart) {
   }
   ASSERT_TRUE(WaitFor([&] { return Records(0) == 50 && Records(1) == 50; })) << Records(0) << " " << Records(1);
   // The live values are those of the output that reported last (line 50 of output 1).
-  EXPECT_TRUE(WaitFor([&] { return LiveValue("Voltage") == "23.06 V"; })) << LiveValue("Voltage");
-  EXPECT_EQ(LiveValue("Cell 1"), "3.84 V");
+  EXPECT_TRUE(WaitFor([&] { return LiveValue("Voltage") == qxtest::Shown("23.06 V"); })) << LiveValue("Voltage");
+  EXPECT_EQ(LiveValue("Cell 1"), qxtest::Shown("3.84 V"));
   StopRecording();
   EXPECT_FALSE(Bus().IsOpen(path));
 
@@ -285,7 +286,7 @@ TEST_F(SessionHid, Wtdl1ReadOutThroughItsToolboxIsOneDataSetOnTheChart) {
       fakehid::Bytes("\x01\x03\xF2\x01\xFE", 5), fakehid::Bytes("\x01\x03\xF2\x09\xF6", 5),
       fakehid::Bytes("\x01\x03\xF2\x08\xF7", 5), fakehid::Bytes("\x01\x03\xF2\x03\xFC", 5)};
   EXPECT_EQ(sent, expected);
-  EXPECT_EQ(tb->LabelFirmware->text(), "1.20");
+  EXPECT_EQ(tb->LabelFirmware->text().toStdString(), qxtest::Shown("1.20"));
   EXPECT_EQ(tb->LabelTime->text(), "05.04.2013 14:07:33");
   EXPECT_EQ(tb->LabelPeriod->text(), "1min Modus");
   EXPECT_EQ(tb->LabelAction->text(), "-");
@@ -481,7 +482,7 @@ TEST_F(SessionHid, Glog1TransferCutByAnotherDeviceIsSavedInADataSet) {
   ASSERT_FALSE(HasFatalFailure());
   Bus().Send(path, PowerLogValues(2200, 150));
   ASSERT_TRUE(WaitFor([&] { return Records(0) == 1; })) << Records(0);
-  EXPECT_TRUE(WaitFor([&] { return LiveValue("Voltage") == "22.00 V"; })) << "no live values: " << LiveValue("Voltage");
+  EXPECT_TRUE(WaitFor([&] { return LiveValue("Voltage") == qxtest::Shown("22.00 V"); })) << "no live values: " << LiveValue("Voltage");
   EXPECT_EQ(ActiveSession().Stream(0)->DataSetCount(), 1) << "the record lies outside any data set";
   StopRecording();
 

@@ -26,6 +26,7 @@
 #include "Picolario_Toolbox.h"
 #include "QxrFile.h"
 #include "RecordingFiles.h"
+#include "ShownNumbers.h"
 #include "SMLoggerForm_Toolbox.h"
 #include "Session.h"
 #include "ToolboxLifeFixture.h"
@@ -894,7 +895,7 @@ void RunCase(TReadOutCut& s, const TCase& c) {
   const QAbstractItemModel* live = s.form->Live().LiveGrid->model();
   const auto shown = [live] {
     for (int row = 0; row < live->rowCount(); ++row)
-      if (live->index(row, 1).data().toString().contains("12.3")) return true;
+      if (live->index(row, 1).data().toString().contains(QString::fromStdString(qxtest::Shown("12.3")))) return true;
     return false;
   };
   EXPECT_TRUE(s.WaitUntil(shown)) << "the next device's live display stays empty";

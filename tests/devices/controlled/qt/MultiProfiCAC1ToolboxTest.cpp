@@ -16,6 +16,7 @@
 #include "ProgramState.h"
 #include "ReceiveHarness.h"
 #include "Session.h"
+#include "ShownNumbers.h"
 #include "ToolboxPort.h"
 #include "WindowShot.h"
 
@@ -101,7 +102,7 @@ TEST_F(CAC1Window, ChangesReachTheLinkAndReadBackMarksNothing) {
   EXPECT_EQ(k2.Zeit->value(), 2);
   EXPECT_EQ(k2.Status->text().toStdString(), "Aktiv Entladen");
   EXPECT_EQ(w.AkkuTemp->text().toStdString(), "26 °C");
-  EXPECT_EQ(w.Eingangsspannung->text().toStdString(), "12.34 V");
+  EXPECT_EQ(w.Eingangsspannung->text().toStdString(), qxtest::Shown("12.34 V"));
   w.resize(w.sizeHint());
   SaveWindowShot(&w, "TMultiProfi_CAC1_Toolbox");
   // Closing only hides the window: the tick goes on.

@@ -8,6 +8,7 @@
 #include "HostServices.h"
 #include "ProgramState.h"
 #include "Session.h"
+#include "ShownNumbers.h"
 #include "ToolboxPort.h"
 #include "WindowShot.h"
 
@@ -153,7 +154,7 @@ TEST_F(ElvToolboxes, DpsShowsTheStatusAndSetsValues) {
   const Bytes status("\xEB\x90\x04\xB0\x05\xDC\x12\x34\x08\x34\x07\xD0\x21\x00\x06\x00", 16);
   p.Decode_Status(status);
   EXPECT_EQ(w.U_Label->text().toStdString(), "12 V");
-  EXPECT_EQ(w.P_Label->text().toStdString(), "123.4 W");
+  EXPECT_EQ(w.P_Label->text().toStdString(), qxtest::Shown("123.4 W"));
   EXPECT_EQ(w.U_Limit_Text->text().toStdString(), "21 V");
   EXPECT_EQ(w.P_Limit_Text->text().toStdString(), "210 W");
   for (QCheckBox* b : {w.RemoteControl, w.AusgangAktiv, w.CheckBox5, w.CheckBox6, w.CheckBox7})
@@ -174,7 +175,7 @@ TEST_F(ElvToolboxes, DpsShowsTheStatusAndSetsValues) {
   host.Advance(3000);
   EXPECT_TRUE(w.Set_I_Limit->isEnabled());
   EXPECT_EQ(port.written.size(), 8u);
-  EXPECT_EQ(w.Kalibrieren->text().toStdString(), "Spannung Kalibrieren [1.000]");
+  EXPECT_EQ(w.Kalibrieren->text().toStdString(), qxtest::Shown("Spannung Kalibrieren [1.000]"));
 }
 
 // The power limit is set as a current limit at the voltage limit: with the voltage limit at 0 V

@@ -14,6 +14,7 @@
 #include "ReceiveHarness.h"
 #include "GraupnerUltraDuoPlus_Protocol.h"
 #include "NumberFieldWalk.h"
+#include "ShownNumbers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -185,7 +186,7 @@ TEST_F(UdpWindow, ARefusedGraphReadKeepsTheCurveRead) {
     for (int s = 0; s < 3; ++s) EXPECT_EQ(w.UDPChart->graph(s)->dataCount(), 2) << s;
     const auto lines = UdpLink().GraphLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "DUMP;1;    10;12.600;1.260;26.000\r\n");
+    EXPECT_EQ(lines[1], qxtest::Shown("DUMP;1;    10;12.600;1.260;26.000\r\n"));
     c.refuse(false);
   }
 }

@@ -16,6 +16,7 @@
 #include "ProgramState.h"
 #include "ReceiveHarness.h"
 #include "Session.h"
+#include "ShownNumbers.h"
 #include "SysUtils.h"
 #include "WindowShot.h"
 
@@ -84,7 +85,7 @@ TEST(WTDL1Form, ReadFillsTheLabelsAndTheTimeOutReachesTheStatusList) {
     f->Button1->click();
     rig.host.Advance(50);
     ASSERT_EQ(rig.dev->reports.size(), 3u) << "the information requests only";
-    EXPECT_EQ(f->LabelFirmware->text(), "1.20");
+    EXPECT_EQ(f->LabelFirmware->text().toStdString(), qxtest::Shown("1.20"));
     EXPECT_EQ(f->LabelTime->text(), "05.04.2013 14:07:33");
     EXPECT_EQ(f->LabelPeriod->text(), "3sec Modus");
     EXPECT_TRUE(f->SendButton->isEnabled());
@@ -139,7 +140,7 @@ TEST(GLOG1Form, ControlsDriveTheProtocolAndAnswersFillThePages) {
     EXPECT_EQ(f->Pages_GLOG1->count(), 3);
     f->Button1->click();
     rig.host.Advance(10);
-    EXPECT_EQ(f->LabelFirmware->text(), "1.05");
+    EXPECT_EQ(f->LabelFirmware->text().toStdString(), qxtest::Shown("1.05"));
     EXPECT_TRUE(f->Herz[3]->isChecked());
     EXPECT_TRUE(f->Bereich[2]->isChecked());
     EXPECT_EQ(f->Offset[0]->value(), 100);

@@ -13,6 +13,7 @@
 #include "Picolario_Toolbox.h"
 #include "ProgramSettings.h"
 #include "Session.h"
+#include "ShownNumbers.h"
 #include "SysUtils.h"
 #include "UniTest2.h"
 #include "UniTest2_Protocol.h"
@@ -181,7 +182,7 @@ TEST(DPRForm, JobsAndSettingsPagesFollowTheProtocol) {
     EXPECT_EQ(f->DPR_Samples->value(), 10);
     EXPECT_EQ(f->DPR_SamplesShow->text(), "10");
     EXPECT_EQ(f->DPR_LogZeit->text(), "0:18:10");
-    EXPECT_EQ(f->DPR_AlarmIShow->text(), "0.49");
+    EXPECT_EQ(f->DPR_AlarmIShow->text().toStdString(), qxtest::Shown("0.49"));
     EXPECT_EQ(f->DPR_ImpulseShow, nullptr);
     EXPECT_TRUE(f->ButtonUebernehmen->isEnabled());  // version 1: on every page
     // The last channel clicked off comes back.

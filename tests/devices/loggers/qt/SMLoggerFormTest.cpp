@@ -9,6 +9,7 @@
 #include "LoggerDevices.h"
 #include "OmniXML_INI.h"
 #include "ProgramSettings.h"
+#include "ShownNumbers.h"
 #include "SMLoggerKit.h"
 #include "UniLog_Toolbox.h"
 #include "WindowShot.h"
@@ -151,7 +152,7 @@ TEST_F(FormFixture, LipoWatchWindowFollowsTheSettingsBlock) {
   for (int i = 0; i < 8; ++i) block[static_cast<size_t>(13 + i)] = static_cast<char>(tail[i]);
   DecodeLipoWatchSettings(block, s);
   f->Engine().SettingsDecoded();
-  EXPECT_EQ(f->ComboBox_Schwelle->currentText(), "2.2 V");
+  EXPECT_EQ(f->ComboBox_Schwelle->currentText().toStdString(), qxtest::Shown("2.2 V"));
   EXPECT_TRUE(f->ComboBox_Schwelle->isEnabled());
   EXPECT_FALSE(f->CheckBoxAutostart_s->isEnabled());  // Rx start is on
   EXPECT_TRUE(f->CheckBoxAutostart_s->isChecked());

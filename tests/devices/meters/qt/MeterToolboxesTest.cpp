@@ -17,6 +17,7 @@
 #include "Robbe_CDR5000_Toolbox.h"
 #include "Schulze_LipoBal_Toolbox.h"
 #include "ChargerType1_Toolbox.h"
+#include "ShownNumbers.h"
 #include "Testformat_Logger_Toolbox.h"
 #include "GmVisCommander.h"
 #include "Robbe_CDR5000.h"
@@ -215,8 +216,8 @@ TEST_F(Toolboxes, PegasusEditorsReachTheDriver) {
   EXPECT_EQ(NumberFieldCaption(w->UpDown[0][1]).toStdString(), "mitgeführter Stromwert (A), Stelle 2");
   EXPECT_EQ(NumberFieldChannel(w->UpDown[2][3]).toStdString(), "Kanal 3");
   d.Sink()->ShowCharges({1.234, 0, 0, 0}, {0, 5.5, 0, 0});
-  EXPECT_EQ(w->mah[0]->text(), "1.23");
-  EXPECT_EQ(w->mah[5]->text(), "5.50");
+  EXPECT_EQ(w->mah[0]->text().toStdString(), qxtest::Shown("1.23"));
+  EXPECT_EQ(w->mah[5]->text().toStdString(), qxtest::Shown("5.50"));
   Shot(w, "pegasus");
   delete w;
 }
