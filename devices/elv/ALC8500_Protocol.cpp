@@ -318,6 +318,7 @@ void TQXALC8500Protocol::SetSendStrings() {
 
 void TQXALC8500Protocol::ResetUse() {
   for (int i = 0; i < kEntries; ++i) table_.Drop(static_cast<size_t>(i));
+  asked_.fill(false);
   for (int i : {0, 17, 18, 19, 20, 21}) table_.Use(static_cast<size_t>(i), false);
 }
 
@@ -409,7 +410,6 @@ void TQXALC8500Protocol::OnTimeout() {
   std::string unsent;
   if (const TDbTransfer db = DbTransfer(); db != TDbTransfer::None) unsent += "\r\n\r\n" + DbTransferState(db, false);
   if (const std::string line = NotSentListLine(UnsentCommands()); !line.empty()) unsent += "\r\n\r\n" + line;
-  asked_.fill(false);
   ResetUse();
   table_.StopPolling();
   table_.StopTimeout();
@@ -564,7 +564,6 @@ void TQXALC8500Protocol::PortClosed() {
   table_.StopPolling();
   if (AnyActive()) SiDevice->LogMessage("ALC 8500: Port geschlossen, die Kanäle werden nicht mehr abgefragt");
   KanalAktiv.fill(false);
-  asked_.fill(false);
   ResetUse();
   table_.SetPosition(kEntries);
   view_.Caption = "ELV ALC 8500 Toolbox";
