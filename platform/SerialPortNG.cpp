@@ -153,7 +153,11 @@ class TSerialPortWorker : public QObject {
     return true;
   }
 
-  void DoClose() {
+  // `drain`: what waits to be written leaves first (not for a device that is gone). Errors the
+  // close itself raises (a write into a vanished device) are not reported: the close runs once.
+  void DoClose(bool drainWaiting = true) {
+    if (closing_) return;
+    closing_ = true;
     idle_->stop();
     writeTimer_->stop();
     rule_.Clear();
@@ -162,7 +166,7 @@ class TSerialPortWorker : public QObject {
       // port's own buffer would drop it. Bounded, for a line that takes nothing (no handshake).
       QElapsedTimer drain;
       drain.start();
-      while (port_->bytesToWrite() > 0 && drain.elapsed() < kDrainMs && port_->waitForBytesWritten(50)) {
+      while (drainWaiting && port_->bytesToWrite() > 0 && drain.elapsed() < kDrainMs && port_->waitForBytesWritten(50)) {
       }
       owner_->unsent_ += static_cast<uint64_t>(port_->bytesToWrite());
       owner_->received_ += static_cast<uint64_t>(port_->bytesAvailable());
@@ -172,6 +176,7 @@ class TSerialPortWorker : public QObject {
     port_->clearError();
     owner_->collected_ = 0;
     owner_->active_ = false;
+    closing_ = false;
   }
 
   void DoSetClusterSize(int n) {
@@ -273,6 +278,12 @@ class TSerialPortWorker : public QObject {
 
   void OnError(QSerialPort::SerialPortError e) {
     if (e == QSerialPort::NoError || quiet_) return;
+    // Raised by the close under way (its drain writes into a device that is gone), or by a port
+    // closed already: the close speaks for it.
+    if (closing_ || !port_->isOpen()) {
+      port_->clearError();
+      return;
+    }
     TRxErrorMsg msg{static_cast<int32_t>(e), port_->errorString().toStdString(), s_.PortName};
     port_->clearError();
     if (e != QSerialPort::ResourceError && !(e == QSerialPort::ReadError && HungUp())) {
@@ -292,7 +303,8 @@ class TSerialPortWorker : public QObject {
     msg.Msg = "Gerät nicht mehr vorhanden, Port geschlossen";
     msg.Fault = TPortFault::Missing;
     Report(msg);
-    DoClose();
+    // Nothing leaves for a device that is gone: what waits to be written is dropped.
+    DoClose(false);
   }
 
   bool HungUp() const {
@@ -367,6 +379,7 @@ class TSerialPortWorker : public QObject {
   TSerialClusterRule rule_;
   TPortSettings s_;
   bool quiet_ = false;  // errors raised while settings are applied are handled there
+  bool closing_ = false;  // DoClose runs: errors it raises are its own
   bool errorMarked_ = false;  // a receive error waits for the next cluster
   qint64 written_ = 0;
 };

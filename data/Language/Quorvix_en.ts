@@ -1823,6 +1823,34 @@ Please wait until the memory is 100% erased (see log).</translation>
         <source>Es läuft gerade &quot;%1&quot;: bitte warten, bis es beendet ist. Es wurde nichts gesendet.</source>
         <translation>&quot;%1&quot; is running: please wait until it has ended. Nothing was sent.</translation>
     </message>
+    <message>
+        <source>Der Port wurde geschlossen.</source>
+        <translation>The port was closed.</translation>
+    </message>
+    <message>
+        <source>Das Gerät wurde verlassen.</source>
+        <translation>The device was left.</translation>
+    </message>
+    <message>
+        <source>Das Senden an das Gerät ist fehlgeschlagen.</source>
+        <translation>Sending to the device failed.</translation>
+    </message>
+    <message>
+        <source>Der Port ist nicht geöffnet.</source>
+        <translation>The port is not open.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; wurde nicht gesendet.</source>
+        <translation>&quot;%1&quot; was not sent.</translation>
+    </message>
+    <message>
+        <source>Vom letzten &quot;%1&quot; wurde gesendet: %2. Nicht gesendet: %3.</source>
+        <translation>Of the last &quot;%1&quot;, sent: %2. Not sent: %3.</translation>
+    </message>
+    <message>
+        <source>Nicht gesendet: %1.</source>
+        <translation>Not sent: %1.</translation>
+    </message>
 </context>
 <context>
     <name>KmlExport</name>
@@ -8380,10 +8408,6 @@ The object gets a folder of its own for its recordings and documents.</translati
 <context>
     <name>TQXALC7000Link</name>
     <message>
-        <source>Der Port wurde geschlossen.</source>
-        <translation>The port was closed.</translation>
-    </message>
-    <message>
         <source>Der Lader antwortet nicht.<byte value="xd"/>
 <byte value="xd"/>
 Entweder ist der falsche Port eingestellt, <byte value="xd"/>
@@ -8462,6 +8486,10 @@ or the device is not ready.</translation>
     <message>
         <source>Vom letzten &quot;Setzen&quot; wurde gesendet: %1. Nicht gesendet: %2.</source>
         <translation>Of the last &quot;Set&quot; this was sent: %1. Not sent: %2.</translation>
+    </message>
+    <message>
+        <source>Auslesen</source>
+        <translation>Read out</translation>
     </message>
 </context>
 <context>
@@ -8630,12 +8658,20 @@ Please transfer the whole database from the charger first.</translation>
         <source>Datenbank lesen</source>
         <translation>Read database</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; ist abgebrochen.</source>
+        <translation>&quot;%1&quot; was cut off.</translation>
+    </message>
 </context>
 <context>
     <name>TQXAkkumasterC5Link</name>
     <message>
         <source>Device not ready !</source>
         <translation>Device not ready !</translation>
+    </message>
+    <message>
+        <source>Auslesen</source>
+        <translation>Read out</translation>
     </message>
 </context>
 <context>
@@ -8703,6 +8739,34 @@ Please transfer the whole database from the charger first.</translation>
     <message>
         <source>  [0 = Deutsch / 1 = Englisch)]</source>
         <translation>  [0 = German / 1 = English)]</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Ladeparameter</source>
+        <translation>charge parameters</translation>
+    </message>
+    <message>
+        <source>Programmwiederholungen</source>
+        <translation>program repetitions</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Sofortstart</source>
+        <translation>immediate start</translation>
+    </message>
+    <message>
+        <source>Kanal %1: </source>
+        <translation>Channel %1: </translation>
+    </message>
+    <message>
+        <source>PC initiierter Start</source>
+        <translation>Start from the PC</translation>
     </message>
 </context>
 <context>
@@ -8841,6 +8905,10 @@ Please transfer the whole database from the charger first.</translation>
     <message>
         <source>Timeout detected !!</source>
         <translation>Timeout detected !!</translation>
+    </message>
+    <message>
+        <source>Senden</source>
+        <translation>Send</translation>
     </message>
 </context>
 <context>
@@ -9466,6 +9534,30 @@ voltage may be set only roughly!</translation>
     <message>
         <source>Das Netzteil meldet 0 V: der Korrekturwert bleibt unverändert.</source>
         <translation>The supply reports 0 V: the correction factor stays unchanged.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; wurde nach %2 von %3 Befehlen abgebrochen. Das Netzteil hat den neuen Wert nicht erreicht (eine Strombegrenzung kann bei 0 A stehen): bitte die Anzeige prüfen und neu setzen.</source>
+        <translation>&quot;%1&quot; was cut off after %2 of %3 commands. The supply has not reached the new value (a current limit may stand at 0 A): please check the display and set it again.</translation>
+    </message>
+    <message>
+        <source>Spannung setzen</source>
+        <translation>Set voltage</translation>
+    </message>
+    <message>
+        <source>U-Limit setzen</source>
+        <translation>Set U limit</translation>
+    </message>
+    <message>
+        <source>I-Limit setzen</source>
+        <translation>Set I limit</translation>
+    </message>
+    <message>
+        <source>P-Limit setzen</source>
+        <translation>Set P limit</translation>
+    </message>
+    <message>
+        <source>Spannung Kalibrieren</source>
+        <translation>Calibrate voltage</translation>
     </message>
 </context>
 <context>

@@ -130,6 +130,8 @@ class TQXAkkumatik : public TQXDevice, public TQXSinkSlot<IAkkumatikToolboxSink>
   bool CheckFBAllowed();
   void PushCommandToQueue(char code, const Bytes& payload, int32_t timeout);
   void ClearCommandQueue();
+  // The user's commands in the queue that have not gone out (the firmware query is none).
+  std::vector<std::string> UnsentCommands() const;
   void ClearSWVersion();
   bool CheckAndRemoveSWVersion(Bytes& buffer);
   // Takes every firmware answer out of the buffer, asks for the firmware while none is known and

@@ -290,7 +290,18 @@ void TQXAkkumatik::DeviceFirstOpen(IQXDevicePort&) {
 }
 
 void TQXAkkumatik::DeviceCleanupOnClose(IQXDevicePort&) {
+  const std::vector<std::string> unsent = UnsentCommands();
   ClearSWVersion();
   ClearCommandQueue();
   SetStatusText(DeviceName);
+  // The commands the queue drops are told: none goes out later.
+  TellUnsent(PortClosedCause(), unsent.empty() ? std::vector<std::string>{} : std::vector<std::string>{NotSentListLine(unsent)});
+}
+
+std::vector<std::string> TQXAkkumatik::UnsentCommands() const {
+  std::vector<std::string> out;
+  const auto& items = queue_.Items();
+  for (size_t i = queue_.HeadSent() ? 1 : 0; i < items.size(); ++i)
+    if (items[i].Code != '0') out.push_back(items[i].GetCommandText());
+  return out;
 }

@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "SysUtils.h"
+#include "ToolboxPort.h"
 
 #include <algorithm>
 #include <charconv>
@@ -267,6 +268,14 @@ TQXAkkumatikRemote::~TQXAkkumatikRemote() {
 }
 
 TQXAkkumatik* TQXAkkumatikRemote::Driver() const { return DeviceService<TQXAkkumatik>(session_); }
+
+void TQXAkkumatikRemote::Release() {
+  TQXAkkumatik* d = Driver();
+  if (!d) return;
+  const std::vector<std::string> unsent = d->UnsentCommands();
+  d->ClearCommandQueue();
+  if (!unsent.empty()) TellUnsent(DeviceLeftCause(), {NotSentListLine(unsent)});
+}
 
 void TQXAkkumatikRemote::RebuildProgramList() {
   const std::vector<std::string> p = ProgramList(Fields.Kanal1, Fields.AkkuTyp);

@@ -93,6 +93,8 @@ class TQXAkkumatikRemote : public IAkkumatikToolboxSink, public IToolboxProtocol
  public:
   explicit TQXAkkumatikRemote(IQXReceiveContext& session);
   ~TQXAkkumatikRemote() override;
+  // The device is left: the driver's queued commands that did not go out are told and dropped.
+  void Release() override;
 
   // The driver this toolbox talks to (the session's device when it is the Akkumatik).
   TQXAkkumatik* Driver() const;

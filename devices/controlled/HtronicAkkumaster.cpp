@@ -235,6 +235,8 @@ void TQXHtronicAkkumaster::ResetKanal(int k) {
 
 void TQXHtronicAkkumaster::DeviceCleanupOnClose(IQXDevicePort&) {
   if (!c4_) return;
+  // The toolbox's cut first: it unchecks the boxes and stops its timers without asking for a stop
+  // of its own (unchecking through the box's handler would turn a start cut short into a stop).
+  if (TQXAkkumasterLink* tb = Toolbox(DeviceType)) tb->PortClosed();
   for (int k = 0; k < 4; ++k) ResetKanal(k);
-  if (TQXAkkumasterLink* tb = Toolbox(DeviceType)) tb->StopTimers();
 }

@@ -159,7 +159,23 @@ void TQXAkkumasterC5Link::TimeoutTimer() {
 
 void TQXAkkumasterC5Link::PortClosed() {
   table_.StopWaiting();
+  const std::string unsent = UnsentLine();
+  table_.DropRange(kEnterDf, kDfExit - 1);
+  if (!inDf_) table_.Drop(kDfExit);
+  SetSendPointer(kEntries);
   Caption("");
+  if (!unsent.empty()) TellUnsent(PortClosedCause(), {unsent});
+}
+
+std::string TQXAkkumasterC5Link::UnsentLine() const {
+  std::vector<std::string> sent, unsent;
+  for (int i = kEnterDf; i < kDfExit; ++i) {
+    const Command& c = table_[static_cast<size_t>(i)];
+    (c.use ? unsent : sent).push_back(kTable[i].text);
+  }
+  if (unsent.empty()) return "";
+  const std::string auslesen = TranslateText("TQXAkkumasterC5Link", "Auslesen");
+  return unsent.size() == static_cast<size_t>(kDfExit - kEnterDf) ? NotSentLine(auslesen) : PartlySentLine(auslesen, sent, unsent);
 }
 
 void TQXAkkumasterC5Link::Auslesen() {
@@ -182,12 +198,14 @@ void TQXAkkumasterC5Link::StopTimers() {
 
 void TQXAkkumasterC5Link::Release() {
   released_ = true;
+  const std::string unsent = UnsentLine();
   StopTimers();
   table_.DropRange(0, kDfExit - 1);
   if (!inDf_) table_.Drop(kDfExit);
   SetSendPointer(kEntries);
   Caption("");
   if (IAkkumasterC5View* v = Sink()) v->BoundChanged(false);
+  if (!unsent.empty()) TellUnsent(DeviceLeftCause(), {unsent});
 }
 
 void TQXAkkumasterC5Link::Bind() {

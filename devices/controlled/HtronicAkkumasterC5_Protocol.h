@@ -81,8 +81,12 @@ class TQXAkkumasterC5Link : public IToolboxProtocol, public TQXSinkSlot<IAkkumas
   // the "DF Exit" of a read-out begun stays: the next live cycle takes the charger out of its
   // data-flash mode.
   void Release() override;
-  // The port closed: the walk waits for no answer; no time-out speaks for the closed port.
+  // The port closed: the walk ends and waits for no answer; no time-out speaks for the closed
+  // port. A read-out asked for and not through goes (only its "DF Exit" stays while the charger is
+  // in its data-flash mode), and is told.
   void PortClosed() override;
+  // What of an "Auslesen" asked for has not gone out ("" when nothing waits).
+  std::string UnsentLine() const;
   bool Released() const { return released_; }
   // The device is chosen again (the window stays): the live cycle that leaving the device stopped
   // runs again. The same device chosen again changes nothing (a read-out keeps its stopped poll).

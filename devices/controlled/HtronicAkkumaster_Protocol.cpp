@@ -137,6 +137,7 @@ void TQXAkkumasterLink::SendeSequenz() {
       case 2:
         if (F(k, fStop)) {
           F(k, fStop) = false;
+          StartRequestSent(k, fStop);
           ++pointer_;
           SendCode(Code(0x13, k), ("13h" + add + " Kommando: Stop").c_str());
           return;
@@ -145,6 +146,7 @@ void TQXAkkumasterLink::SendeSequenz() {
       case 3:
         if (F(k, fParam)) {
           F(k, fParam) = false;
+          StartRequestSent(k, fParam);
           ++pointer_;
           SiDevice->LogMessage("14h" + add + "   Kommando: Schreibe Ladeparameter");
           link_.Send(ParameterBlock(k));
@@ -155,6 +157,7 @@ void TQXAkkumasterLink::SendeSequenz() {
         // Passed over, and kept, while the repetitions are off.
         if (F(k, fRepeat) && Page(k).Extra) {
           F(k, fRepeat) = false;
+          StartRequestSent(k, fRepeat);
           ++pointer_;
           SiDevice->LogMessage("24h" + add);
           link_.Send(RepetitionBlock(k));
@@ -164,6 +167,7 @@ void TQXAkkumasterLink::SendeSequenz() {
       case 5:
         if (F(k, fStart)) {
           F(k, fStart) = false;
+          StartRequestSent(k, fStart);
           ++pointer_;
           SendCode(Code(0x15, k), ("15h" + add + " Kommando: Start").c_str());
           return;
@@ -172,6 +176,7 @@ void TQXAkkumasterLink::SendeSequenz() {
       case 6:
         if (F(k, fStartNow)) {
           F(k, fStartNow) = false;
+          StartRequestSent(k, fStartNow);
           ++pointer_;
           SiDevice->LogMessage("19h" + add + " Kommando: CMD_START_NOW");
           const Bytes& a = link_.Answer();
@@ -236,6 +241,8 @@ void TQXAkkumasterLink::StartStopClick(int k) {
   if (box_[kk]) {
     recording_[kk] = true;
     if (Page(k).PCStart) {
+      startGiven_[kk] = true;
+      startSent_[kk].fill(false);
       F(k, fStop) = F(k, fParam) = F(k, fStart) = true;
       F(k, fStartNow) = c4_;
       if (Page(k).Extra) F(k, fRepeat) = true;
@@ -256,6 +263,9 @@ void TQXAkkumasterLink::StartStopClick(int k) {
   }
   recording_[kk] = false;
   held_[kk] = false;
+  // A start not through ends with the stop: the stop alone is what the user gave now.
+  startGiven_[kk] = false;
+  for (const Flag f : {fParam, fRepeat, fStart, fStartNow}) F(k, f) = false;
   if (OhneAufzeichnungStoppen) F(k, fStop) = true;
   F(k, f11) = F(k, f21) = F(k, f12) = false;
   if (IAkkumasterAnswers* a = Answers()) a->ResetKanal(k);
@@ -272,6 +282,8 @@ void TQXAkkumasterLink::StopClick(int k) {
   // a second time: one click, one stop on the line. A repeated stop ends nothing more and only
   // holds up the sequence by one more request and its answer.
   if (wasChecked) return;
+  startGiven_[static_cast<size_t>(k)] = false;
+  for (const Flag f : {fParam, fRepeat, fStart, fStartNow}) F(k, f) = false;
   F(k, fStop) = true;
   if (c4_ && AnyRecording()) return;
   link_.StopPolling();
@@ -293,24 +305,81 @@ void TQXAkkumasterLink::TimeOutTimer() {
   link_.StopTimeout();
   if (!link_.Answer().empty()) return;
   SiDevice->LogWarning("Serielle Daten kommen nicht an !");
-  link_.StopPolling();
-  recording_.fill(false);
-  for (int k = 0; k < Channels(); ++k) {
-    if (!box_[static_cast<size_t>(k)]) continue;
-    box_[static_cast<size_t>(k)] = false;
-    if (IAkkumasterView* v = Sink()) v->StartStopChanged(k, false);
-  }
+  const std::vector<std::string> unsent = Cut();
   std::string text = TranslateText("TQXAkkumasterLink", kKeineDaten);
   const size_t p = text.find("%1");
   if (p != std::string::npos) text.replace(p, 2, c4_ ? "C4" : "C3");
   text += "\r\n\r\n";
   for (const char* line : {kHinweis1, kHinweis2, kHinweis3}) text += "\n\r" + TranslateText("TQXAkkumasterLink", line);
+  for (const std::string& line : unsent) text += "\r\n\r\n" + line;
   ShowMessageBox(TMsgKind::Error, text, TranslateText("TQXAkkumasterLink", kTitel), mbOK);
 }
 
 void TQXAkkumasterLink::StopTimers() {
   link_.StopTimeout();
   link_.StopPolling();
+}
+
+void TQXAkkumasterLink::StartRequestSent(int k, Flag f) {
+  const size_t kk = static_cast<size_t>(k);
+  if (!startGiven_[kk]) return;
+  startSent_[kk][f] = true;
+  // Through once nothing of it waits any more.
+  if (!F(k, fStop) && !F(k, fParam) && !F(k, fRepeat) && !F(k, fStart) && !F(k, fStartNow)) startGiven_[kk] = false;
+}
+
+std::vector<std::string> TQXAkkumasterLink::UnsentLines() const {
+  static const char* const kNames[kFlags] = {
+      QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Stop"), QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Ladeparameter"),
+      QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Programmwiederholungen"), QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Start"),
+      QX_TRANSLATE_NOOP("TQXAkkumasterLink", "Sofortstart"), "", "", "", ""};
+  std::vector<std::string> lines;
+  for (int k = 0; k < Channels(); ++k) {
+    const size_t kk = static_cast<size_t>(k);
+    const auto& f = flags_[kk];
+    const std::string channel =
+        Substitute(TranslateText("TQXAkkumasterLink", "Kanal %1: "), {std::to_string(k + 1)});
+    if (startGiven_[kk]) {
+      std::vector<std::string> sent, unsent;
+      for (const Flag g : {fStop, fParam, fRepeat, fStart, fStartNow}) {
+        if (startSent_[kk][g]) sent.push_back(TranslateText("TQXAkkumasterLink", kNames[g]));
+        else if (f[g]) unsent.push_back(TranslateText("TQXAkkumasterLink", kNames[g]));
+      }
+      const std::string start = TranslateText("TQXAkkumasterLink", "PC initiierter Start");
+      if (!unsent.empty()) lines.push_back(channel + (sent.empty() ? NotSentLine(start) : PartlySentLine(start, sent, unsent)));
+    } else if (f[fStop]) {
+      lines.push_back(channel + NotSentLine("S T O P"));
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> TQXAkkumasterLink::Cut() {
+  std::vector<std::string> unsent = UnsentLines();
+  link_.StopWaiting();
+  link_.StopPolling();
+  for (auto& f : flags_) f.fill(false);
+  held_.fill(false);
+  startGiven_.fill(false);
+  recording_.fill(false);
+  pointer_ = LastStep() + 1;
+  for (int k = 0; k < Channels(); ++k) {
+    if (!box_[static_cast<size_t>(k)]) continue;
+    box_[static_cast<size_t>(k)] = false;
+    if (IAkkumasterView* v = Sink()) v->StartStopChanged(k, false);
+  }
+  return unsent;
+}
+
+void TQXAkkumasterLink::PortClosed() {
+  const std::vector<std::string> unsent = Cut();
+  TellUnsent(PortClosedCause(), unsent);
+}
+
+void TQXAkkumasterLink::Release() {
+  const std::vector<std::string> unsent = UnsentLines();
+  StopTimers();
+  TellUnsent(DeviceLeftCause(), unsent);
 }
 
 std::vector<std::string> TQXAkkumasterLink::VersionLines(const Bytes& v) const {
@@ -357,6 +426,7 @@ std::vector<int> TQXAkkumasterLink::JudgeHeldStarts() {
     const TQXAkkumasterPage& p = Page(k);
     if (p.Ladestrom <= limit && p.Entladestrom <= limit) continue;
     refused.push_back(k);
+    startGiven_[kk] = false;
     for (const Flag f : {fStop, fParam, fRepeat, fStart, fStartNow, f11, f21, f12}) F(k, f) = false;
     recording_[kk] = false;
     box_[kk] = false;

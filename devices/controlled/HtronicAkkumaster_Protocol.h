@@ -113,11 +113,16 @@ class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumaste
 
   // --- timers
   void DatenHolenTimer();
+  // No answer came: the cut below, told in the box "Es werden keine Daten ... empfangen".
   void TimeOutTimer();
   void StopTimers();
-  void Release() override { StopTimers(); }
-  // The port closed: the request waits for no answer; no time-out speaks for the closed port.
-  void PortClosed() override { link_.StopWaiting(); }
+  // The device is left: the timers stop; a start or stop given and not sent is told.
+  void Release() override;
+  // The port closed: the cut below; no time-out speaks for the closed port. A start or stop given
+  // and not sent is told.
+  void PortClosed() override;
+  // The lines naming what of the starts and stops the user gave has not gone out (empty: all out).
+  std::vector<std::string> UnsentLines() const;
 
   // Where the driver's answer store is (the current device when it is an Akkumaster).
   void SetAnswers(IAkkumasterAnswers* answers) { answers_ = answers; }
@@ -135,6 +140,12 @@ class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumaste
   // The channels whose held start asks for more current than the variant takes: nothing goes out
   // for them.
   std::vector<int> JudgeHeldStarts();
+  // A cut (the answer time-out, the port's close): the cycle, the poll and every request waiting
+  // end, each channel stops recording and its box goes off. Nothing goes out until the user's
+  // next click, which sends only its own requests. Answers the lines of UnsentLines.
+  std::vector<std::string> Cut();
+  // One of the requests of a start went out (fStop .. fStartNow).
+  void StartRequestSent(int k, Flag f);
 
   bool c4_;
   TQXRequestLink link_;
@@ -146,6 +157,9 @@ class TQXAkkumasterLink : public IToolboxProtocol, public TQXSinkSlot<IAkkumaste
   std::array<bool, 4> recording_{};
   std::array<bool, 4> box_{};
   std::array<bool, 4> held_{};  // a start waits for the version answer's current variant
+  // A "PC initiierter Start" given and not through, and which of its requests went out.
+  std::array<bool, 4> startGiven_{};
+  std::array<std::array<bool, kFlags>, 4> startSent_{};
   std::array<double, 4> charge_{};
   std::array<double, 4> discharge_{};
   IAkkumasterAnswers* answers_ = nullptr;

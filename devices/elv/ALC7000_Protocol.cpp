@@ -237,6 +237,7 @@ void TQXALC7000Link::AuslesenClick(int k) {
   SetSendStrings();
   edited_.at(static_cast<size_t>(k)).fill(false);
   setPending_.at(static_cast<size_t>(k)).fill(false);
+  auslesenAsked_.at(static_cast<size_t>(k)) = true;
   Mark(44 + 5 * k, 48 + 5 * k);
   Restart(false);
 }
@@ -279,22 +280,26 @@ void TQXALC7000Link::TimeOutTimer() {
 }
 
 void TQXALC7000Link::PortClosed() {
-  const bool waited = table_.Awaited() != TQXSendTable::kNone || auslesenGestartet_;
-  const std::string setzen = EndExchange();
-  if (!waited && setzen.empty()) return;
+  const bool waited = table_.Awaited() != TQXSendTable::kNone || auslesenGestartet_ || AnyActive() || poll_->Enabled();
+  for (auto& c : channels_) c.Aktiv = false;
+  poll_->SetEnabled(false);
+  const std::string told = EndExchange();
+  // The walk is over: no answer comes for what it sent, and a cycle left in the middle would hold
+  // every later click back.
+  table_.SetPosition(kEntries);
+  if (!waited && told.empty()) return;
   SiDevice->LogMessage("ALC 7000: Port geschlossen, der Austausch ist beendet");
-  if (!setzen.empty())
-    ShowMessageBox(TMsgKind::Information, TranslateText(kCtx, "Der Port wurde geschlossen.") + setzen, "Quorvix", mbOK);
+  if (!told.empty()) ShowMessageBox(TMsgKind::Information, PortClosedCause() + told, "Quorvix", mbOK);
 }
 
-std::string TQXALC7000Link::EndExchange() {
-  table_.StopWaiting();
-  auslesenGestartet_ = false;
-  Progress(0);
-  Caption("");
-  if (IALC7000View* v = Sink()) v->PagesEnabled(true);
-  // The writes waiting go with the exchange: a later click never sends an old click's values. The
-  // text names, per channel, what of its last "Setzen" went out and what did not.
+void TQXALC7000Link::Release() {
+  const std::string told = UnsentText();
+  StopTimers();
+  if (!told.empty()) ShowMessageBox(TMsgKind::Information, DeviceLeftCause() + told, "Quorvix", mbOK);
+}
+
+std::string TQXALC7000Link::UnsentText() const {
+  // Per channel, what of its last "Setzen" went out and what did not.
   std::string text;
   for (size_t k = 0; k < 4; ++k) {
     std::string sent, dropped;
@@ -313,8 +318,32 @@ std::string TQXALC7000Link::EndExchange() {
                                                  "%1", sent), "%2", dropped);
     }
   }
+  // The stops, starts and reads the user clicked that wait for their turn.
+  std::vector<std::string> waiting;
+  for (int i = 0; i < 8; ++i)
+    if (table_[static_cast<size_t>(i)].use) waiting.push_back(Description(i));
+  for (int k = 0; k < 4; ++k) {
+    if (!auslesenAsked_[static_cast<size_t>(k)]) continue;
+    bool marked = false;
+    for (int i = 44 + 5 * k; i <= 48 + 5 * k; ++i) marked = marked || table_[static_cast<size_t>(i)].use;
+    if (marked) waiting.push_back(TranslateText("TQXALC7000Link", "Auslesen") + " K" + std::to_string(k + 1));
+  }
+  if (!waiting.empty()) text += "\r\n\r\n" + NotSentListLine(waiting);
+  return text;
+}
+
+std::string TQXALC7000Link::EndExchange() {
+  table_.StopWaiting();
+  auslesenGestartet_ = false;
+  Progress(0);
+  Caption("");
+  if (IALC7000View* v = Sink()) v->PagesEnabled(true);
+  // What waits goes with the exchange: a later click never sends an old click's values or reads.
+  const std::string text = UnsentText();
   for (size_t i = 0; i < 32; ++i) table_.Drop(i);
+  for (size_t i = 44; i < kEntries; ++i) table_.Drop(i);
   for (auto& pending : setPending_) pending.fill(false);
+  auslesenAsked_.fill(false);
   return text;
 }
 

@@ -107,9 +107,12 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   void TimeOutTimer();
   // Every timer off (the window is released; hiding it stops nothing).
   void StopTimers();
-  void Release() override { StopTimers(); }
-  // The port closed: the walk waits for no answer, "Auslesen" ends, and a "Setzen" cut short is
-  // told as the time-out tells it (what went out, what not); no time-out comes for it.
+  // The device is left: the timers stop; a command given and not sent is told.
+  void Release() override;
+  // The port closed: the walk ends and waits for no answer, the channels count as stopped and the
+  // poll ends (it would open the port the user closed), "Auslesen" ends, and what the user gave
+  // and did not go out is told as the time-out tells it (what went out, what not); no time-out
+  // comes for it. Nothing goes out until the user's next click.
   void PortClosed() override;
 
  private:
@@ -117,6 +120,9 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   // Ends the exchange waiting (the time-out's or the port's close): the walk, "Auslesen" and the
   // "Setzen" writes not sent; answers the lines naming what of each channel's "Setzen" went out.
   std::string EndExchange();
+  // The lines naming the commands the user gave that wait and what of each channel's last
+  // "Setzen" went out (empty: nothing waits), each after an empty line.
+  std::string UnsentText() const;
   void Progress(int position);
   void Caption(const std::string& text);
   void Mark(int from, int to);
@@ -132,6 +138,8 @@ class TQXALC7000Link : public IToolboxProtocol, public TQXSinkSlot<IALC7000View>
   std::array<std::array<bool, 6>, 4> setPending_{};
   // The writes of each channel's last "Setzen" that went out.
   std::array<std::array<bool, 6>, 4> setzenSent_{};
+  // "Auslesen" of the channel clicked; its reads are named while they wait.
+  std::array<bool, 4> auslesenAsked_{};
   Bytes pending_;
   bool auslesenGestartet_ = false;
 };

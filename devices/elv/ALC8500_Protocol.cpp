@@ -318,6 +318,7 @@ void TQXALC8500Protocol::SetSendStrings() {
 
 void TQXALC8500Protocol::ResetUse() {
   for (int i = 0; i < kEntries; ++i) table_.Drop(static_cast<size_t>(i));
+  asked_.fill(false);
   for (int i : {0, 17, 18, 19, 20, 21}) table_.Use(static_cast<size_t>(i), false);
 }
 
@@ -332,7 +333,20 @@ void TQXALC8500Protocol::SendeSequenz() {
   table_.Step();
 }
 
+void TQXALC8500Protocol::Ask(int index) {
+  table_.Use(static_cast<size_t>(index));
+  asked_[static_cast<size_t>(index)] = true;
+}
+
+std::vector<std::string> TQXALC8500Protocol::UnsentCommands() const {
+  std::vector<std::string> out;
+  for (int i = 0; i < kEntries; ++i)
+    if (asked_[static_cast<size_t>(i)] && table_[static_cast<size_t>(i)].use) out.push_back(descriptions_[static_cast<size_t>(i)]);
+  return out;
+}
+
 void TQXALC8500Protocol::WriteData(size_t index, const Command& c) {
+  asked_[index] = false;
   SiDevice->LogVerbose("SendPointer für nächste Anforderung : " + std::to_string(index));
   pending_ = c.cmd;
   view_.Caption = descriptions_[index];
@@ -392,6 +406,10 @@ void TQXALC8500Protocol::StartWalk() {
 }
 
 void TQXALC8500Protocol::OnTimeout() {
+  // What the user gave and the database transfer that waits are named in the box: they go.
+  std::string unsent;
+  if (const TDbTransfer db = DbTransfer(); db != TDbTransfer::None) unsent += "\r\n\r\n" + DbTransferState(db, false);
+  if (const std::string line = NotSentListLine(UnsentCommands()); !line.empty()) unsent += "\r\n\r\n" + line;
   ResetUse();
   table_.StopPolling();
   table_.StopTimeout();
@@ -405,11 +423,16 @@ void TQXALC8500Protocol::OnTimeout() {
   if (CutByPortClose()) return;
   ShowMessageBox(TMsgKind::Error,
                  TranslateText("TQXALC8500Protocol", "Der Lader antwortet nicht.\r\n\r\nEntweder ist der falsche Port eingestellt, "
-                                     "\r\nder Treiber nicht korrekt installiert\r\noder das Gerät nicht betriebsbereit."));
+                                     "\r\nder Treiber nicht korrekt installiert\r\noder das Gerät nicht betriebsbereit.") + unsent);
   if (IToolboxPort* p = ToolboxPort()) p->SetPortStatus(0);
 }
 
 void TQXALC8500Protocol::Release() {
+  std::string unsent;
+  if (const TDbTransfer db = DbTransfer(); db != TDbTransfer::None) unsent += "\r\n\r\n" + DbTransferState(db, false);
+  if (const std::string line = NotSentListLine(UnsentCommands()); !line.empty()) unsent += "\r\n\r\n" + line;
+  asked_.fill(false);
+  if (!unsent.empty()) ShowMessageBox(TMsgKind::Information, DeviceLeftCause() + unsent);
   const bool finishing = finish_->Enabled();
   finish_->SetEnabled(false);
   if (ReadOutRunning()) EndReadOut();
@@ -485,7 +508,7 @@ TQXALC8500Protocol::TDbTransfer TQXALC8500Protocol::DbTransfer() const {
   return TDbTransfer::None;
 }
 
-std::string TQXALC8500Protocol::DbTransferState(TDbTransfer t) const {
+std::string TQXALC8500Protocol::DbTransferState(TDbTransfer t, bool byClose) const {
   const bool write = t == TDbTransfer::Write;
   const int first = write ? kDbWrite : kDbRead;
   std::vector<int> answered, unanswered, unasked;
@@ -497,7 +520,9 @@ std::string TQXALC8500Protocol::DbTransferState(TDbTransfer t) const {
   }
   const std::string running = write ? TranslateText("TQXALC8500Protocol", "Datenbank schreiben")
                                      : TranslateText("TQXALC8500Protocol", "Datenbank lesen");
-  std::string text = Substitute(TranslateText("TQXALC8500Protocol", "Der Port wurde geschlossen: \"%1\" ist beendet."), {running});
+  std::string text = Substitute(byClose ? TranslateText("TQXALC8500Protocol", "Der Port wurde geschlossen: \"%1\" ist beendet.")
+                                        : TranslateText("TQXALC8500Protocol", "\"%1\" ist abgebrochen."),
+                                {running});
   auto line = [&](const std::vector<int>& numbers, const char* what) {
     const std::string list = numbers.empty() ? TranslateText("TQXALC8500Protocol", "keine") : EntryRanges(numbers);
     text += "\r\n" + Substitute(TranslateText("TQXALC8500Protocol", what), {list});
@@ -528,13 +553,19 @@ std::string TQXALC8500Protocol::Running() const {
 void TQXALC8500Protocol::PortClosed() {
   if (ReadOutRunning()) Cut();
   const TDbTransfer db = DbTransfer();
-  const std::string told = db == TDbTransfer::None ? "" : DbTransferState(db);
+  std::string told = db == TDbTransfer::None ? "" : DbTransferState(db, true);
+  const std::string line = NotSentListLine(UnsentCommands());
+  if (!line.empty()) told = (told.empty() ? PortClosedCause() : told) + "\r\n\r\n" + line;
   table_.StopWaiting();
-  if (db != TDbTransfer::None) {
-    const int first = db == TDbTransfer::Write ? kDbWrite : kDbRead;
-    table_.DropRange(static_cast<size_t>(first), static_cast<size_t>(first + kDbEntries - 1));
-    SiDevice->LogMessage("ALC 8500: Datenbankübertragung durch Schließen des Ports beendet");
-  }
+  if (db != TDbTransfer::None) SiDevice->LogMessage("ALC 8500: Datenbankübertragung durch Schließen des Ports beendet");
+  // The repeat of the active channels ends with the port (it would open the port the user closed),
+  // and what waits for a walk goes: nothing goes out until the user's next action, which sends only
+  // its own commands. The channels are no longer recorded.
+  table_.StopPolling();
+  if (AnyActive()) SiDevice->LogMessage("ALC 8500: Port geschlossen, die Kanäle werden nicht mehr abgefragt");
+  KanalAktiv.fill(false);
+  ResetUse();
+  table_.SetPosition(kEntries);
   view_.Caption = "ELV ALC 8500 Toolbox";
   Notify();
   if (!told.empty()) ShowMessageBox(TMsgKind::Information, told);
@@ -580,9 +611,9 @@ void TQXALC8500Protocol::StartChannel(int n) {
   if (n < 1 || n > 4) return;
   const bool wasActive = AnyActive();
   SetSendStrings();
-  table_.Use(static_cast<size_t>(4 + n));
-  table_.Use(static_cast<size_t>(8 + n));
-  table_.Use(static_cast<size_t>(12 + n));
+  Ask(4 + n);
+  Ask(8 + n);
+  Ask(12 + n);
   table_.Use(static_cast<size_t>(21 + n), false);
   KanalAktiv[static_cast<size_t>(n - 1)] = true;
   if (!wasActive) StartWalk();
@@ -594,7 +625,7 @@ std::string TQXALC8500Protocol::RecordChannel(int n) {
   if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   if (KanalAktiv[static_cast<size_t>(n - 1)]) return TranslateText("TQXALC8500Protocol", "Kanal wird schon aufgezeichnet !");
   const bool wasActive = AnyActive();
-  table_.Use(static_cast<size_t>(n));
+  Ask(n);
   table_.Use(static_cast<size_t>(21 + n), false);
   KanalAktiv[static_cast<size_t>(n - 1)] = true;
   if (!wasActive) StartWalk();
@@ -609,7 +640,7 @@ std::string TQXALC8500Protocol::StopChannel(int n) {
   if (!KanalAktiv[static_cast<size_t>(n - 1)]) {
     if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   }
-  table_.Use(static_cast<size_t>(8 + n));
+  Ask(8 + n);
   table_.Drop(static_cast<size_t>(21 + n));
   KanalAktiv[static_cast<size_t>(n - 1)] = false;
   if (AnyActive()) return "";
@@ -624,7 +655,7 @@ std::string TQXALC8500Protocol::ParamRead() {
   if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   const bool active = AnyActive();
   if (!active) ResetUse();
-  for (int i : {110, 112, 114}) table_.Use(static_cast<size_t>(i));
+  for (int i : {110, 112, 114}) Ask(i);
   if (!active) StartWalk();
   return "";
 }
@@ -634,10 +665,10 @@ std::string TQXALC8500Protocol::ParamWrite() {
   const bool active = AnyActive();
   if (!active) ResetUse();
   SetSendStrings();
-  table_.Use(111);
+  Ask(111);
   if (firmware_ >= 2) {
-    table_.Use(113);
-    table_.Use(115);
+    Ask(113);
+    Ask(115);
   }
   if (!active) StartWalk();
   return "";
@@ -680,7 +711,7 @@ std::string TQXALC8500Protocol::LoggerQuery() {
   if (std::string refused = RefusedWhileRunning(); !refused.empty()) return refused;
   const bool active = AnyActive();
   if (!active) ResetUse();
-  for (int i = firmware_ >= 2 ? 116 : 1; i <= (firmware_ >= 2 ? 119 : 4); ++i) table_.Use(static_cast<size_t>(i));
+  for (int i = firmware_ >= 2 ? 116 : 1; i <= (firmware_ >= 2 ? 119 : 4); ++i) Ask(i);
   view_.LoggerGroupEnabled = true;
   Notify();
   if (!active) StartWalk();

@@ -193,7 +193,9 @@ class TQXALC8500Protocol : public IToolboxStatus {
   void Cut();
   // The port closed: the answer the walk waits for will not come. A database read or write ends at
   // once and the window tells which entries went out and were answered before the close; no
-  // time-out comes for it. The repeat of active channels goes on as before.
+  // time-out comes for it. The repeat of the active channels ends (it would open the port the user
+  // closed) and they count as stopped; what waits for a walk goes, and what the user gave of it
+  // is named. Nothing goes out until the user's next action.
   void PortClosed() override;
   // The device is left: the logger block asked for last is taken when it comes within
   // kBlockAnswerMs, and nothing more is asked.
@@ -243,7 +245,12 @@ class TQXALC8500Protocol : public IToolboxStatus {
   // The database transfer that runs: one of its entries marked or its answer awaited.
   TDbTransfer DbTransfer() const;
   // Which entries of the transfer were answered, asked without answer, and not asked.
-  std::string DbTransferState(TDbTransfer t) const;
+  // `byClose`: the port's close ended it; else another cut (the time-out, the device left).
+  std::string DbTransferState(TDbTransfer t, bool byClose) const;
+  // Marks an entry for one walk as the user's action asked (named when a cut drops it).
+  void Ask(int index);
+  // The commands the user's actions marked that have not gone out.
+  std::vector<std::string> UnsentCommands() const;
   void StartWalk();
   void WriteData(size_t index, const Command& c);
   bool CheckPortStatus();
@@ -267,6 +274,7 @@ class TQXALC8500Protocol : public IToolboxStatus {
   std::array<Bytes, 40> entryRead_;
   std::array<bool, 40> entryChanged_{};
   Bytes pending_;
+  std::array<bool, kEntries> asked_{};  // marked by a user's action, not sent yet
   int firmware_ = 0;
   TView view_;
   std::unique_ptr<ITimer> finish_;  // releases the display after the last block's records

@@ -91,10 +91,38 @@ void TQXAlmProtocol::TimeoutTimer() {
 bool TQXAlmProtocol::SendSettings(const alm::TSettings& settings) {
   if (!CheckPortStatus()) return false;
   if (IAlmView* v = Sink()) v->SettingsRunning(true);
-  script_.Start(alm::SettingsScript(settings), [this](bool) {
+  settingsCommands_ = alm::SettingsCommands(settings);
+  script_.Start(alm::SettingsScript(settings), [this](bool ok) {
+    // A write refused on the way (the port no longer records): what did not go out is told.
+    const std::string cut = ok ? "" : CutLine();
     if (IAlmView* v = Sink()) v->SettingsRunning(false);
+    TellUnsent(WriteFailedCause(), cut.empty() ? std::vector<std::string>{} : std::vector<std::string>{cut});
   });
   return true;
+}
+
+std::string TQXAlmProtocol::SettingsCutLine() const { return script_.Running() ? CutLine() : ""; }
+
+std::string TQXAlmProtocol::CutLine() const {
+  std::vector<std::string> sent, unsent;
+  for (size_t i = 0; i < settingsCommands_.size(); ++i) (i < script_.NextStep() ? sent : unsent).push_back(settingsCommands_[i]);
+  const std::string senden = TranslateText("TQXAlmProtocol", "Senden");
+  return sent.empty() ? NotSentLine(senden) + " (" + JoinNames(unsent) + ")" : PartlySentLine(senden, sent, unsent);
+}
+
+void TQXAlmProtocol::PortClosed() {
+  SetPolling(false);
+  const std::string cut = SettingsCutLine();
+  if (cut.empty()) return;
+  script_.Stop();
+  if (IAlmView* v = Sink()) v->SettingsRunning(false);
+  TellUnsent(PortClosedCause(), {cut});
+}
+
+void TQXAlmProtocol::Release() {
+  const std::string cut = SettingsCutLine();
+  StopTimers();
+  if (!cut.empty()) TellUnsent(DeviceLeftCause(), {cut});
 }
 
 void TQXAlmProtocol::StopTimers() {

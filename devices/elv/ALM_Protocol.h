@@ -53,15 +53,22 @@ class TQXAlmProtocol : public IALMToolbox, public TQXSinkSlot<IAlmView> {
   bool SettingsRunning() const { return script_.Running(); }
   // Stops timers and script (the window is released; hiding it stops nothing).
   void StopTimers();
-  void Release() override { StopTimers(); }
-  // The port closed: the polling ends (its time-out with it) and waits for the user's next start.
-  void PortClosed() override { SetPolling(false); }
+  // The device is left: timers and script stop; settings not all sent are told.
+  void Release() override;
+  // The port closed: the polling ends (its time-out with it) and waits for the user's next start;
+  // the settings script ends, and what of it did not go out is told.
+  void PortClosed() override;
+  // What of the running settings went out and what not ("" when none runs).
+  std::string SettingsCutLine() const;
 
  private:
   IQXReceiveContext& session_;
   uint8_t Type() const;
+  // The line of SettingsCutLine for the script's next step, running or not.
+  std::string CutLine() const;
 
   std::unique_ptr<ITimer> poll_;
   std::unique_ptr<ITimer> timeout_;
   TQXTimedScript script_;
+  std::vector<std::string> settingsCommands_;  // of the running script, one per step
 };

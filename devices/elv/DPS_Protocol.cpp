@@ -99,25 +99,70 @@ void TQXDpsProtocol::FormShow() {
   if (port && port->PortChosen() && port->PortStatus() != 2) port->SetPortStatus(2);
 }
 
-bool TQXDpsProtocol::Run(const dps::TQXDpsPlan& plan, std::function<void()> after) {
+bool TQXDpsProtocol::Run(const dps::TQXDpsPlan& plan, const char* what, std::function<void()> after) {
   if (plan.Empty() || Busy()) return false;
   if (IDpsView* v = Sink()) v->Busy(true);
+  running_ = TranslateText(kCtx, what);
+  steps_ = plan.Script();
   script_.Start(plan.Script(), [this, after = std::move(after)](bool ok) {
     if (ok && after) after();
+    // A write that failed on the way (the port closed before the click, or the send failed): how
+    // far the sequence came is told.
+    const std::string cut = ok ? "" : LineAt(script_.NextStep());
     if (IDpsView* v = Sink()) v->Busy(false);
+    if (!cut.empty()) TellUnsent(WriteFailedCause(), {cut});
   });
   return true;
 }
 
-bool TQXDpsProtocol::SetSpannung() { return Run(dps::PlanVoltage(status_.VoltCv, inputs_.VoltCv, factor_)); }
+std::string TQXDpsProtocol::CutLine() const { return script_.Running() ? LineAt(script_.NextStep()) : ""; }
 
-bool TQXDpsProtocol::SetULimit() { return Run(dps::PlanVoltageLimit(status_.VoltLimitCv, inputs_.VoltLimitV)); }
+std::string TQXDpsProtocol::LineAt(size_t next) const {
+  size_t sent = 0, total = 0;
+  for (size_t i = 0; i < steps_.size(); ++i) {
+    if (steps_[i].bytes.empty()) continue;
+    ++total;
+    if (i < next) ++sent;
+  }
+  const std::string& set = running_;
+  if (sent == 0) return NotSentLine(set);
+  if (sent >= total) return "";  // only the last wait was left
+  return Substitute(TranslateText("TQXDpsProtocol", "\"%1\" wurde nach %2 von %3 Befehlen abgebrochen. Das Netzteil hat den neuen Wert "
+                                        "nicht erreicht (eine Strombegrenzung kann bei 0 A stehen): bitte die Anzeige prüfen "
+                                        "und neu setzen."),
+                    {set, std::to_string(sent), std::to_string(total)});
+}
 
-bool TQXDpsProtocol::SetILimit() { return Run(dps::PlanCurrentLimit(status_.AmpereLimitMa, inputs_.AmpereLimitMa)); }
+void TQXDpsProtocol::PortClosed() {
+  const std::string cut = CutLine();
+  if (!script_.Running()) return;
+  script_.Stop();
+  if (IDpsView* v = Sink()) v->Busy(false);
+  TellUnsent(PortClosedCause(), cut.empty() ? std::vector<std::string>{} : std::vector<std::string>{cut});
+}
+
+void TQXDpsProtocol::Release() {
+  const std::string cut = CutLine();
+  StopTimers();
+  if (!cut.empty()) TellUnsent(DeviceLeftCause(), {cut});
+}
+
+bool TQXDpsProtocol::SetSpannung() {
+  return Run(dps::PlanVoltage(status_.VoltCv, inputs_.VoltCv, factor_), QX_TRANSLATE_NOOP("TQXDpsProtocol", "Spannung setzen"));
+}
+
+bool TQXDpsProtocol::SetULimit() {
+  return Run(dps::PlanVoltageLimit(status_.VoltLimitCv, inputs_.VoltLimitV), QX_TRANSLATE_NOOP("TQXDpsProtocol", "U-Limit setzen"));
+}
+
+bool TQXDpsProtocol::SetILimit() {
+  return Run(dps::PlanCurrentLimit(status_.AmpereLimitMa, inputs_.AmpereLimitMa), QX_TRANSLATE_NOOP("TQXDpsProtocol", "I-Limit setzen"));
+}
 
 bool TQXDpsProtocol::SetPLimit() {
   if (status_.VoltLimitCv <= 0) SiDevice->LogWarning("P-Limit: Spannungslimit 0 V, nichts gesendet");
-  return Run(dps::PlanPowerLimit(status_.VoltLimitCv, status_.AmpereLimitMa, inputs_.WattLimitW));
+  return Run(dps::PlanPowerLimit(status_.VoltLimitCv, status_.AmpereLimitMa, inputs_.WattLimitW),
+             QX_TRANSLATE_NOOP("TQXDpsProtocol", "P-Limit setzen"));
 }
 
 void TQXDpsProtocol::AusgangAnAus() {
@@ -137,7 +182,7 @@ bool TQXDpsProtocol::Kalibrieren() {
     return false;
   }
   if (status_.OutputOn()) SiDevice->LogMessage("Ausgang wird abgeschaltet !");
-  return Run(dps::PlanCalibration(status_.OutputOn()), [this] {
+  return Run(dps::PlanCalibration(status_.OutputOn()), QX_TRANSLATE_NOOP("TQXDpsProtocol", "Spannung Kalibrieren"), [this] {
     const double k = dps::CalibrationFactor(status_.VoltCv);
     if (k <= 0) {
       SiDevice->LogWarning("Kalibrierung: Netzteil meldet 0 V");

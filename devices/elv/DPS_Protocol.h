@@ -79,11 +79,20 @@ class TQXDpsProtocol : public IDPSToolbox, public TQXSinkSlot<IDpsView> {
   void FilterTimer();
   bool FilterRunning() const { return filter_->Enabled(); }
   void StopTimers();
-  void Release() override { StopTimers(); }
+  // The device is left: the filter and a sequence stop; a sequence not through is told.
+  void Release() override;
+  // The port closed: a sequence running ends, and how far it came is told (the supply stands
+  // between the old value and the new one, a current limit maybe at 0 A).
+  void PortClosed() override;
+  // How far the running sequence came ("" when none runs).
+  std::string CutLine() const;
 
  private:
   IQXReceiveContext& session_;
-  bool Run(const dps::TQXDpsPlan& plan, std::function<void()> after = {});
+  // Runs the plan of the action named `what` (its input's label).
+  bool Run(const dps::TQXDpsPlan& plan, const char* what, std::function<void()> after = {});
+  // CutLine for the script's next step, running or not.
+  std::string LineAt(size_t next) const;
 
   std::unique_ptr<ITimer> filter_;
   TQXTimedScript script_;
@@ -93,4 +102,7 @@ class TQXDpsProtocol : public IDPSToolbox, public TQXSinkSlot<IDpsView> {
   bool switchedOn_ = false;
   TQXDpsInputs inputs_;
   double factor_ = 1.0;
+  // The running sequence: its action's name and its steps.
+  std::string running_;
+  std::vector<TQXScriptStep> steps_;
 };

@@ -88,6 +88,10 @@ class TQXRetryQueue {
   }
 
   bool Empty() const { return items_.empty(); }
+  // The commands waiting, the head first.
+  const std::deque<Command>& Items() const { return items_; }
+  // The head went out (it is not waiting for the gap after the previous answer).
+  bool HeadSent() const { return !items_.empty() && !(gap_ && gap_->Enabled()); }
   std::size_t Size() const { return items_.size(); }
   const Command* Head() const { return items_.empty() ? nullptr : &items_.front(); }
   int RetryCount() const { return retry_; }

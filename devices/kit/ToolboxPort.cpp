@@ -56,3 +56,46 @@ std::string RefusedWhileRunning(const std::string& running) {
   return Substitute(TranslateText("IToolboxPort", "Es läuft gerade \"%1\": bitte warten, bis es beendet ist. Es wurde nichts gesendet."),
                     {running});
 }
+
+std::string PortClosedCause() { return TranslateText("IToolboxPort", "Der Port wurde geschlossen."); }
+
+std::string DeviceLeftCause() { return TranslateText("IToolboxPort", "Das Gerät wurde verlassen."); }
+
+std::string WriteFailedCause() {
+  const IToolboxPort* port = ToolboxPort();
+  return port && port->Active() ? TranslateText("IToolboxPort", "Das Senden an das Gerät ist fehlgeschlagen.")
+                                : TranslateText("IToolboxPort", "Der Port ist nicht geöffnet.");
+}
+
+void TellUnsent(const std::string& cause, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::string text = cause;
+  for (const std::string& line : lines) {
+    text += "\r\n\r\n" + line;
+    SiDevice->LogWarning(cause + " " + line);
+  }
+  ShowMessageBox(TMsgKind::Information, text, "Quorvix", mbOK);
+}
+
+std::string JoinNames(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
+  return out;
+}
+
+std::string NotSentLine(const std::string& command) {
+  return Substitute(TranslateText("IToolboxPort", "\"%1\" wurde nicht gesendet."), {command});
+}
+
+std::string PartlySentLine(const std::string& command, const std::vector<std::string>& sent,
+                           const std::vector<std::string>& unsent) {
+  if (unsent.empty()) return "";
+  if (sent.empty()) return NotSentLine(command) + " (" + JoinNames(unsent) + ")";
+  return Substitute(TranslateText("IToolboxPort", "Vom letzten \"%1\" wurde gesendet: %2. Nicht gesendet: %3."),
+                    {command, JoinNames(sent), JoinNames(unsent)});
+}
+
+std::string NotSentListLine(const std::vector<std::string>& writes) {
+  if (writes.empty()) return "";
+  return Substitute(TranslateText("IToolboxPort", "Nicht gesendet: %1."), {JoinNames(writes)});
+}

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TQXState;
 
@@ -85,3 +86,22 @@ bool ToolboxCheckPortStatus();
 // The message of an action refused while the window's read-out or write `running` (its name, as
 // the window shows it) runs; they share the send path, and one would break the other.
 std::string RefusedWhileRunning(const std::string& running);
+
+// What a cut (the port's close, an answer time-out, the device left) left of the commands the
+// user gave: nothing of it goes out later, and the user is told. The cause ("Der Port wurde
+// geschlossen.", "Das Gerät wurde verlassen.") comes first, each line after an empty line, in
+// one box; nothing is shown without lines.
+std::string PortClosedCause();
+std::string DeviceLeftCause();
+// A write failed: "Der Port ist nicht geöffnet." when it is closed, else that the send failed.
+std::string WriteFailedCause();
+void TellUnsent(const std::string& cause, const std::vector<std::string>& lines);
+// The lines: "\"STOP\" wurde nicht gesendet." for a command of which nothing went out; "Vom
+// letzten \"Senden\" wurde gesendet: a, b. Nicht gesendet: c." for one cut between its writes
+// (nothing without unsent parts); "Nicht gesendet: a, b." for commands named by their writes.
+std::string NotSentLine(const std::string& command);
+std::string PartlySentLine(const std::string& command, const std::vector<std::string>& sent,
+                           const std::vector<std::string>& unsent);
+std::string NotSentListLine(const std::vector<std::string>& writes);
+// The parts joined with ", ".
+std::string JoinNames(const std::vector<std::string>& parts);

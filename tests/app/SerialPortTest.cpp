@@ -322,6 +322,31 @@ TEST_F(SerialPortFixture, VanishedDeviceIsReportedAndClosesThePort) {
   EXPECT_TRUE(sink->Contains("Gerät nicht mehr vorhanden"));
 }
 
+// The device goes while bytes wait to be written (its end reads nothing): the close that follows
+// writes into the gone device no more, and the port closes once, with one report.
+TEST_F(SerialPortFixture, VanishedDeviceWithBytesWaitingClosesOnce) {
+  ASSERT_TRUE(port.Open(Settings()));
+  ASSERT_TRUE(port.Write(Bytes(256 * 1024, 'x')));
+  // The terminal took what it holds; the rest waits in the port.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return port.Traffic().Written == 256u * 1024u; }, kWaitMs));
+  QTest::qWait(50);
+  pty.CloseMaster();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !port.Active(); }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() >= 1; }, kWaitMs));
+  QTest::qWait(100);
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_EQ(errors.at(0).at(0).value<TRxErrorMsg>().Fault, TPortFault::Missing);
+  EXPECT_GT(port.Traffic().Unsent, 0u) << "the bytes waiting are counted as not sent";
+  EXPECT_FALSE(port.Write("y"));
+  // The same name opens again once a device is there.
+  PtyPair again;
+  TPortSettings s = Settings();
+  s.PortName = again.name;
+  ASSERT_TRUE(port.Open(s));
+  ASSERT_TRUE(port.Write("z"));
+  EXPECT_EQ(again.Receive(1), "z");
+}
+
 TEST_F(SerialPortFixture, NothingIsDroppedWhileTheWindowThreadIsBusy) {
   // The window thread does not run its events (a save, a redraw, a modal box): the work thread
   // keeps reading and everything waits for it, in order.

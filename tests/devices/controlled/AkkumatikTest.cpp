@@ -464,6 +464,26 @@ TEST_F(AkkumatikTest, ClosingForgetsFirmwareAndQueue) {
   EXPECT_EQ(r.Driver().DeviceStatusText(), "Akkumatik");
 }
 
+// START while the charger is silent: the parameters went out, the start waits for their answer.
+// The port's close drops it and names it; nothing of it goes out later.
+TEST_F(AkkumatikTest, ClosingNamesTheCommandsItDrops) {
+  Rig r(host);
+  r.OpenPort();
+  host.Advance(10);
+  ASSERT_TRUE(r.Driver().SWVersionValid);
+  r.peer.script = [](const Bytes&) { return TFakeSerialPeer::Answers{}; };
+  TQXAkkuParams p;
+  p.Zellenzahl = 3;
+  r.Driver().SetAkkuParamsKanal1(true, p);
+  r.Driver().Start(true);
+  host.Advance(100);
+  host.shown.clear();
+  r.rx.rx.PortGeschlossenClick(true);
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text, "Der Port wurde geschlossen.\r\n\r\nNicht gesendet: Start Kanal1.");
+  EXPECT_EQ(r.Driver().QueuedCommands(), 0u);
+}
+
 // --- Decoding ------------------------------------------------------------------------------
 
 struct Decoded : AkkumatikTest {

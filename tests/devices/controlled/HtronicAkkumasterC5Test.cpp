@@ -282,6 +282,24 @@ TEST_F(AkkumasterC5Cycle, LeftDevicePollsAgainWhenItComesBack) {
   EXPECT_FALSE(link->Polling());
 }
 
+// "Auslesen" asked for while the live cycle waits for an answer, then the port closed: it is named
+// as not sent and never goes out later; the live cycle goes on on the open port.
+TEST_F(AkkumasterC5Cycle, AReadOutCutByThePortsCloseIsNamedAndNotSentLater) {
+  host.Advance(2100);
+  ASSERT_TRUE(link->VersionKnown());
+  silentTo = 0x1D;
+  link->Auslesen();
+  host.Advance(2100);
+  host.shown.clear();
+  link->PortClosed();
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text, "Der Port wurde geschlossen.\r\n\r\n\"Auslesen\" wurde nicht gesendet.");
+  silentTo = -1;
+  codes.clear();
+  host.Advance(4000);
+  EXPECT_EQ(codes, (std::vector<int>{0x0C, 0x1D, 0x0C, 0x1D}));
+}
+
 // Leaving the C5 during or after a read-out and choosing it again: the read-out steps not begun
 // are forgotten; the "DF Exit" of a read-out begun goes out with the first live cycle, once.
 TEST_F(AkkumasterC5Cycle, ALeftLinkKeepsOnlyTheDfExitOfAReadOutBegun) {

@@ -291,13 +291,18 @@ TEST_F(AkkumasterSequence, C4ChannelTwoUsesItsCodesAndStopsOnARefusedStart) {
                                            B({0x54, 0x01, 0x01, 0x00, 0x06, 0x03, 0x20, 0x00, 0x64, 0x00, 0x64}),
                                            B({0x55}), B({0x59}), B({0x51}), B({0x61}), B({0x52})}));
   EXPECT_EQ(rx->Records(1).size(), 1u);
-  // Another channel unchecked while this one records: its stop waits for the next cycle.
+  // Another channel started and unchecked while this one records: its stop waits for the next
+  // cycle, and goes out alone (the start it ended is not sent after it).
   peer->written.clear();
   link->SetStartStop(2, true);
   link->SetStartStop(2, false);
   EXPECT_TRUE(Written().empty());
   host.Advance(10000);
   EXPECT_EQ(std::count(Written().begin(), Written().end(), B({0x93})), 1);
+  for (const Bytes& w : Written()) {
+    EXPECT_NE(static_cast<uint8_t>(w[0]), 0x94) << "the parameters of the start ended went out";
+    EXPECT_NE(static_cast<uint8_t>(w[0]), 0x95) << "the start ended went out";
+  }
 
   // The charger refuses a start: the channel is stopped instead of started at once.
   Open(34);
