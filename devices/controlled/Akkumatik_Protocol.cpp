@@ -362,10 +362,10 @@ std::string TQXAkkumatikRemote::LoweredNote(const TQXAkkumatikFields& before, bo
     const int was = before.*l.field, now = Fields.*l.field;
     if (was == kEmptyNumber || now == was) continue;
     if (now < was && now == l.max)
-      lines += "\n" + Substitute(T("\"%1\": %2 wurde auf %3 gesenkt (höchstens %4)."),
+      lines += "\n" + Substitute(T(QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "\"%1\": %2 wurde auf %3 gesenkt (höchstens %4).")),
                                  {T(l.name), std::to_string(was), std::to_string(now), std::to_string(l.max)});
     else
-      lines += "\n" + Substitute(T("\"%1\": %2 wurde zu %3."), {T(l.name), std::to_string(was), std::to_string(now)});
+      lines += "\n" + Substitute(T(QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "\"%1\": %2 wurde zu %3.")), {T(l.name), std::to_string(was), std::to_string(now)});
   }
   // The choices the rules reset; a battery type chosen presets its stop method itself.
   struct Choice {
@@ -386,11 +386,11 @@ std::string TQXAkkumatikRemote::LoweredNote(const TQXAkkumatikFields& before, bo
   for (const Choice& c : choices) {
     const int was = before.*c.field, now = Fields.*c.field;
     if (was == now || (typeChosen && c.field == &TQXAkkumatikFields::ChargeStopMode)) continue;
-    lines += "\n" + Substitute(T("\"%1\": %2 wurde zu %3."), {T(c.name), Entry(c.before, was), Entry(c.now, now)});
+    lines += "\n" + Substitute(T(QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "\"%1\": %2 wurde zu %3.")), {T(c.name), Entry(c.before, was), Entry(c.now, now)});
   }
   if (lines.empty()) return "";
   const std::string channel = Fields.Kanal1 ? "1" : "2";
-  return Substitute(T("Kanal %1 nimmt nicht, was eingegeben war:"), {channel}) + lines;
+  return Substitute(T(QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Kanal %1 nimmt nicht, was eingegeben war:")), {channel}) + lines;
 }
 
 std::string TQXAkkumatikRemote::UserSetKanal(bool kanal1) {
