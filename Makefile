@@ -4,6 +4,8 @@ BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# ctest options of the German pass (empty: every test)
+GERMAN_PASS ?=
 
 .PHONY: all deps configure build test fuzz-replay fuzzers run clean
 
@@ -22,9 +24,15 @@ build: configure
 	@echo "== building"
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The suite runs twice: under the C locale, and under the German one with the C library's German
+# locale (de_DE.UTF-8, which scripts/install-deps.sh generates), as on a German desktop. The
+# program takes its decimal sign from the locale, so both are its own road.
 test: deps build
-	@echo "== running tests"
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@echo "== running tests (LC_ALL=C)"
+	@cd $(BUILD) && LC_ALL=C QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@echo "== running tests (LC_ALL=de_DE.UTF-8)"
+	@locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || { echo "the locale de_DE.UTF-8 is missing (bash scripts/install-deps.sh)"; exit 1; }
+	@cd $(BUILD) && LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600 $(GERMAN_PASS)
 	@$(MAKE) --no-print-directory fuzz-replay
 
 fuzz-configure:

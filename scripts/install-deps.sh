@@ -17,6 +17,8 @@ PACKAGES=(
   libhidapi-dev libpugixml-dev libcpp-httplib-dev libspdlog-dev libzip-dev libssl-dev
   # the install tests: the desktop entry is validated, the file types are looked up as a desktop does
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
+  # the German pass of the tests runs under the German C library locale, as on a German desktop
+  locales
 )
 
 missing=()
@@ -26,15 +28,21 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all packages present"
-  exit 0
-fi
-
-echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+else
+  echo "install-deps: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The German locale of the C library (de_DE.UTF-8), which the German test pass runs under.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  echo "install-deps: generating the locale de_DE.UTF-8"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
 echo "install-deps: done"
