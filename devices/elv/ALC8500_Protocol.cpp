@@ -236,7 +236,7 @@ void ALC8500StoreParamPage(TQXALC8500Params& p, const TQXALC8500ParamPage& g) {
 // --- The protocol --------------------------------------------------------------------------------
 
 TQXALC8500Protocol::TQXALC8500Protocol(IQXReceiveContext& session, ICoreHost& host)
-    : session_(session), table_(std::vector<Command>(kEntries), host), finish_(host.CreateTimer()) {
+    : session_(session), host_(host), table_(std::vector<Command>(kEntries), host), finish_(host.CreateTimer()) {
   SiDevice->LogVerbose("erstelle ELV ALC 8500 Toolbox");
   for (int c = 0; c < 4; ++c) Channels[static_cast<size_t>(c)] = ALC8500ChannelDefaults(c);
   table_.SetTimeout(TQXSendTable::kSilenceMs);
@@ -335,6 +335,7 @@ void TQXALC8500Protocol::SendeSequenz() {
 void TQXALC8500Protocol::WriteData(size_t index, const Command& c) {
   SiDevice->LogVerbose("SendPointer für nächste Anforderung : " + std::to_string(index));
   pending_ = c.cmd;
+  sentAt_ = host_.TickMs();
   view_.Caption = descriptions_[index];
   if (!CheckPortStatus()) return;  // the armed time-out ends the exchange
   const Bytes frame = kElvStx + c.cmd + kElvEtx;
@@ -386,7 +387,8 @@ void TQXALC8500Protocol::AfterStep(int sent) {
   Notify();
 }
 
-void TQXALC8500Protocol::StartWalk() {
+void TQXALC8500Protocol::StartWalk(const char* action) {
+  walk_ = action;
   table_.SetPosition(0);
   SendeSequenz();
 }
@@ -446,10 +448,11 @@ void TQXALC8500Protocol::EndReadOut() {
 // --- Actions -------------------------------------------------------------------------------------
 
 void TQXALC8500Protocol::Shown(bool portChoiceComplete) {
-  if (!portChoiceComplete || AnyActive()) return;
+  // What runs keeps the charger: the show's read would drop its commands or take its answers.
+  if (!portChoiceComplete || AnyActive() || !Running().empty()) return;
   ResetUse();
   for (int i : {110, 112, 114}) table_.Use(static_cast<size_t>(i));
-  StartWalk();
+  StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Abrufen"));
 }
 
 namespace {
@@ -522,6 +525,12 @@ std::string TQXALC8500Protocol::Running() const {
     case TDbTransfer::Read: return TranslateText("TQXALC8500Protocol", "Datenbank lesen");
     case TDbTransfer::None: break;
   }
+  // With no channel active nothing walks but the action that started the walk: while an answer of
+  // it is due (its last one too, which has no time-out), another action would take that answer
+  // for its own or drop what the walk still has to send. An answer silent for the time-out's
+  // length is no longer due.
+  if (!AnyActive() && table_.Awaited() != TQXSendTable::kNone && host_.TickMs() - sentAt_ < TQXSendTable::kSilenceMs)
+    return walk_ ? TranslateText("TQXALC8500Protocol", walk_) : descriptions_[static_cast<size_t>(table_.Awaited())];
   return "";
 }
 
@@ -616,7 +625,7 @@ std::string TQXALC8500Protocol::StopChannel(int n) {
   table_.StopPolling();
   SiDevice->LogVerbose("Alle Kanäle aus !!");
   // Nothing else walks now: the stop command goes out at once.
-  StartWalk();
+  StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "S T O P"));
   return "";
 }
 
@@ -625,7 +634,7 @@ std::string TQXALC8500Protocol::ParamRead() {
   const bool active = AnyActive();
   if (!active) ResetUse();
   for (int i : {110, 112, 114}) table_.Use(static_cast<size_t>(i));
-  if (!active) StartWalk();
+  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Abrufen"));
   return "";
 }
 
@@ -639,7 +648,7 @@ std::string TQXALC8500Protocol::ParamWrite() {
     table_.Use(113);
     table_.Use(115);
   }
-  if (!active) StartWalk();
+  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Setzen"));
   return "";
 }
 
@@ -651,7 +660,7 @@ std::string TQXALC8500Protocol::ReadDB() {
   for (Bytes& b : entryRead_) b.clear();
   entryChanged_.fill(false);
   for (int i = 26; i <= 65; ++i) table_.Use(static_cast<size_t>(i));
-  if (!active) StartWalk();
+  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Datenbank lesen"));
   Notify();
   return "";
 }
@@ -672,7 +681,7 @@ std::string TQXALC8500Protocol::WriteDB() {
   if (!active) ResetUse();
   SetSendStrings();
   for (int i = 66; i <= 105; ++i) table_.Use(static_cast<size_t>(i));
-  if (!active) StartWalk();
+  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Datenbank schreiben"));
   return "";
 }
 
@@ -683,7 +692,7 @@ std::string TQXALC8500Protocol::LoggerQuery() {
   for (int i = firmware_ >= 2 ? 116 : 1; i <= (firmware_ >= 2 ? 119 : 4); ++i) table_.Use(static_cast<size_t>(i));
   view_.LoggerGroupEnabled = true;
   Notify();
-  if (!active) StartWalk();
+  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Logger abfragen"));
   return "";
 }
 
@@ -725,7 +734,7 @@ std::string TQXALC8500Protocol::LoggerRead(int channel, int dataSet) {
     table_.Use(0, false);
     BlockIndex = FirstBlock;
   }
-  StartWalk();
+  StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Daten auslesen"));
   return "";
 }
 
