@@ -9455,6 +9455,18 @@ Please transfer the whole database from the charger first.</translation>
         <source>Nicht alle Daten des Loggers konnten übernommen werden. Speicher trotzdem löschen?</source>
         <translation>Not all of the logger&apos;s data could be taken over. Clear the memory anyway?</translation>
     </message>
+    <message>
+        <source>Version und Einstellungen auslesen</source>
+        <translation>Read version and settings</translation>
+    </message>
+    <message>
+        <source>Datenspeicher Löschen</source>
+        <translation>Clear data memory</translation>
+    </message>
+    <message>
+        <source>Einstellungen setzen</source>
+        <translation>Write settings</translation>
+    </message>
 </context>
 <context>
     <name>TQXDataSet</name>
@@ -10441,7 +10453,7 @@ Read-out aborted</translation>
     </message>
     <message>
         <source>Datenspeicher Auslesen</source>
-        <translation>Read data memory</translation>
+        <translation>Read the data memory</translation>
     </message>
     <message>
         <source>Live-Aufzeichnung</source>

@@ -117,11 +117,10 @@ struct TCutPlan {
 };
 using TPlan = std::shared_ptr<TCutPlan>;
 
-// A serial device that answers as `inner` does while the plan lets it; the first answer it keeps
-// back after that is the answer on its way (with a cut that has one).
-TToolboxPeer Gated(TToolboxPeer inner, TPlan plan) {
+// A serial device that answers as `inner` does, but keeps back the answer another command's last
+// request gets (plan->holdFor).
+TToolboxPeer Holding(TToolboxPeer inner, TPlan plan) {
   return [inner, plan](Bytes& pending) {
-    const bool answers = plan->Answers();
     const Bytes asked = pending;
     Bytes a = inner(pending);
     if (!a.empty() && plan->holdFor && plan->holdFor(asked)) {
@@ -129,6 +128,17 @@ TToolboxPeer Gated(TToolboxPeer inner, TPlan plan) {
       plan->heldOther = a;
       return Bytes();
     }
+    return a;
+  };
+}
+
+// A serial device that answers as `inner` does while the plan lets it; the first answer it keeps
+// back after that is the answer on its way (with a cut that has one).
+TToolboxPeer Gated(TToolboxPeer inner, TPlan plan) {
+  inner = Holding(std::move(inner), plan);
+  return [inner, plan](Bytes& pending) {
+    const bool answers = plan->Answers();
+    Bytes a = inner(pending);
     if (a.empty() || answers) return a;
     if (plan->cut == TCut::InFlight && !plan->heldOnce) {
       plan->held = a;
@@ -405,7 +415,7 @@ TReadOut DprReadOut(const std::string& device, int version) {
   TReadOut r;
   r.device = device;
   r.peer = [version](TPlan plan) -> TToolboxPeer {
-    return [version, plan](Bytes& pending) {
+    return Holding([version, plan](Bytes& pending) {
       Bytes answer;
       if (pending.rfind("??????????", 0) == 0) {
         pending.erase(0, 10);
@@ -424,8 +434,16 @@ TReadOut DprReadOut(const std::string& device, int version) {
         }
       }
       return answer;
-    };
+    }, plan);
   };
+  // "Ausführen": version and settings, its last request "V"; the read-out ends by its time-out.
+  r.other = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = dynamic_cast<TForm_DPR_Toolbox*>(s.Window());
+    return w ? w->Button1 : nullptr;
+  };
+  r.otherLast = [](const Bytes& asked) { return asked.rfind("V", 0) == 0; };
+  r.otherRefusal = "Es läuft gerade \"Version und Einstellungen auslesen\"";
+  r.records = 1 + static_cast<int64_t>(kDprPart / 2);
   r.prepare = [](TReadOutCut& s) { s.OpenToolbox(); };
   r.refusal = "Es läuft gerade";
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
