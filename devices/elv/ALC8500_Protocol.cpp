@@ -387,8 +387,7 @@ void TQXALC8500Protocol::AfterStep(int sent) {
   Notify();
 }
 
-void TQXALC8500Protocol::StartWalk(const char* action) {
-  walk_ = action;
+void TQXALC8500Protocol::StartWalk() {
   table_.SetPosition(0);
   SendeSequenz();
 }
@@ -452,7 +451,7 @@ void TQXALC8500Protocol::Shown(bool portChoiceComplete) {
   if (!portChoiceComplete || AnyActive() || !Running().empty()) return;
   ResetUse();
   for (int i : {110, 112, 114}) table_.Use(static_cast<size_t>(i));
-  StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Abrufen"));
+  StartWalk();
 }
 
 namespace {
@@ -525,13 +524,25 @@ std::string TQXALC8500Protocol::Running() const {
     case TDbTransfer::Read: return TranslateText("TQXALC8500Protocol", "Datenbank lesen");
     case TDbTransfer::None: break;
   }
-  // With no channel active nothing walks but the action that started the walk: while an answer of
-  // it is due (its last one too, which has no time-out), another action would take that answer
-  // for its own or drop what the walk still has to send. An answer silent for the time-out's
-  // length is no longer due.
-  if (!AnyActive() && table_.Awaited() != TQXSendTable::kNone && host_.TickMs() - sentAt_ < TQXSendTable::kSilenceMs)
-    return walk_ ? TranslateText("TQXALC8500Protocol", walk_) : descriptions_[static_cast<size_t>(table_.Awaited())];
-  return "";
+  // With no channel active nothing walks but what an action started: while an answer of its walk
+  // is due (the last one too, which has no time-out), another action would take that answer for
+  // its own or drop what the walk still has to send. An answer silent for the time-out's length is
+  // no longer due.
+  const int awaited = table_.Awaited();
+  if (AnyActive() || awaited == TQXSendTable::kNone || host_.TickMs() - sentAt_ >= TQXSendTable::kSilenceMs) return "";
+  // The action, as the window names it, from the entry awaited or those its walk still sends (the
+  // walk's first entries, the state requests, belong to every action).
+  const auto action = [this](int i) -> const char* {
+    if (i >= 110 && i <= 115) return i % 2 == 0 ? QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Abrufen")
+                                                : QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Setzen");
+    if ((i >= 116 && i <= 119) || (i >= 1 && i <= 4)) return QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Logger abfragen");
+    if (i >= 9 && i <= 12) return QX_TRANSLATE_NOOP("TQXALC8500Protocol", "S T O P");
+    return nullptr;
+  };
+  const char* name = action(awaited);
+  for (int i = 0; i < kEntries && !name; ++i)
+    if (table_[static_cast<size_t>(i)].use && table_[static_cast<size_t>(i)].once) name = action(i);
+  return name ? TranslateText("TQXALC8500Protocol", name) : descriptions_[static_cast<size_t>(awaited)];
 }
 
 void TQXALC8500Protocol::PortClosed() {
@@ -625,7 +636,7 @@ std::string TQXALC8500Protocol::StopChannel(int n) {
   table_.StopPolling();
   SiDevice->LogVerbose("Alle Kanäle aus !!");
   // Nothing else walks now: the stop command goes out at once.
-  StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "S T O P"));
+  StartWalk();
   return "";
 }
 
@@ -634,7 +645,7 @@ std::string TQXALC8500Protocol::ParamRead() {
   const bool active = AnyActive();
   if (!active) ResetUse();
   for (int i : {110, 112, 114}) table_.Use(static_cast<size_t>(i));
-  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Abrufen"));
+  if (!active) StartWalk();
   return "";
 }
 
@@ -648,7 +659,7 @@ std::string TQXALC8500Protocol::ParamWrite() {
     table_.Use(113);
     table_.Use(115);
   }
-  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Setzen"));
+  if (!active) StartWalk();
   return "";
 }
 
@@ -660,7 +671,7 @@ std::string TQXALC8500Protocol::ReadDB() {
   for (Bytes& b : entryRead_) b.clear();
   entryChanged_.fill(false);
   for (int i = 26; i <= 65; ++i) table_.Use(static_cast<size_t>(i));
-  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Datenbank lesen"));
+  if (!active) StartWalk();
   Notify();
   return "";
 }
@@ -681,7 +692,7 @@ std::string TQXALC8500Protocol::WriteDB() {
   if (!active) ResetUse();
   SetSendStrings();
   for (int i = 66; i <= 105; ++i) table_.Use(static_cast<size_t>(i));
-  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Datenbank schreiben"));
+  if (!active) StartWalk();
   return "";
 }
 
@@ -692,7 +703,7 @@ std::string TQXALC8500Protocol::LoggerQuery() {
   for (int i = firmware_ >= 2 ? 116 : 1; i <= (firmware_ >= 2 ? 119 : 4); ++i) table_.Use(static_cast<size_t>(i));
   view_.LoggerGroupEnabled = true;
   Notify();
-  if (!active) StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Logger abfragen"));
+  if (!active) StartWalk();
   return "";
 }
 
@@ -734,7 +745,7 @@ std::string TQXALC8500Protocol::LoggerRead(int channel, int dataSet) {
     table_.Use(0, false);
     BlockIndex = FirstBlock;
   }
-  StartWalk(QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Daten auslesen"));
+  StartWalk();
   return "";
 }
 

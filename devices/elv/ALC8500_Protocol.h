@@ -246,8 +246,7 @@ class TQXALC8500Protocol : public IToolboxStatus {
   TDbTransfer DbTransfer() const;
   // Which entries of the transfer were answered, asked without answer, and not asked.
   std::string DbTransferState(TDbTransfer t) const;
-  // A walk from the table's start for `action` (its name as the window shows it; German source).
-  void StartWalk(const char* action = nullptr);
+  void StartWalk();
   void WriteData(size_t index, const Command& c);
   bool CheckPortStatus();
   void AfterStep(int sent);
@@ -275,6 +274,5 @@ class TQXALC8500Protocol : public IToolboxStatus {
   std::unique_ptr<ITimer> finish_;  // releases the display after the last block's records
   bool blockAsked_ = false;         // a logger block was asked for and has not come yet
   bool leaving_ = false;            // the device is left: a block that comes asks for no other
-  const char* walk_ = nullptr;      // the action whose walk runs (German source text)
   int64_t sentAt_ = 0;              // when the last command went out (host clock)
 };
