@@ -1368,10 +1368,9 @@ void RunLive(TReadOutCut& s, const TCase& c) {
   s.TakeMessages();
   plan->armed = true;
   QTest::mouseClick(live, Qt::LeftButton);
-  ASSERT_TRUE(s.WaitUntil([&] {
-    s.Pump(250, 250);
-    return s.Reached() >= 2 && (c.cut != TCut::InFlight || !plan->held.empty());
-  })) << "the live query did not come so far: " << s.Reached() << " records";
+  const auto midway = [&] { return s.Reached() >= 2 && (c.cut != TCut::InFlight || !plan->held.empty()); };
+  for (int t = 0; t < 10000 && !midway(); t += 250) s.Pump(250, 250);
+  ASSERT_TRUE(midway()) << "the live query did not come so far: " << s.Reached() << " records";
   ASSERT_TRUE(running()) << "the live query ended by itself";
   const int64_t before = s.Reached();
   ClickEveryButtonOnEveryPage(s, r, before, running, live);
@@ -1448,10 +1447,9 @@ void RunOther(TReadOutCut& s, const TCase& c) {
   s.Settle();
   if (!r.otherRefusal.empty()) QTest::mouseClick(start, Qt::LeftButton);
   const auto busy = [&] { return StillRunning(s, r) || ActiveSession().Device()->TransferRunning(); };
-  ASSERT_TRUE(s.WaitUntil([&] {
-    s.Pump(500, 100);
-    return s.Reached() > before && !busy();
-  })) << "the read-out did not end: " << s.Reached() - before << " records";
+  const auto ended = [&] { return s.Reached() > before && !busy(); };
+  for (int t = 0; t < kSilenceLimitMs && !ended(); t += 500) s.Pump(500, 100);
+  ASSERT_TRUE(ended()) << "the read-out did not end: " << s.Reached() - before << " records";
   s.Pump(1000, 250);
   s.TakeMessages();
   EXPECT_EQ(s.Reached() - before, r.records) << "records of the read-out lost or added";
@@ -1494,10 +1492,12 @@ void RunDelete(TReadOutCut& s, const std::string& driver, TDelete which) {
       s.Pump(7000, 1000);
       const int64_t at = s.Reached();
       QTest::mouseClick(r.button(s), Qt::LeftButton);
-      ASSERT_TRUE(s.WaitUntil([&] {
-        s.Pump(250, 250);
+      s.Settle();  // the reports under way arrive before the clock moves
+      const auto ended = [&] {
         return !StillRunning(s, r) && InDataSets(*ActiveSession().Stream(0)) == s.Reached() && s.Reached() > at;
-      })) << "read-out " << k + 1 << " did not end";
+      };
+      for (int t = 0; t < 10000 && !ended(); t += 250) s.Pump(250, 250);
+      ASSERT_TRUE(ended()) << "read-out " << k + 1 << " did not end";
       s.TakeMessages();
     }
   } else {
