@@ -427,6 +427,9 @@ void TForm1::DatensatzLetztenNeuAnzeigen() {
 
 void TForm1::DatensatzLoeschenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.DatensatzLoeschenClick");
+  // A command that changes the channel's records follows the file commands while the device
+  // transfers stored data: refused before it asks.
+  if (Files && Files->RefusedDuringTransfer()) return;
   if (ShowMessageBox(TMsgKind::Confirmation, tr("Datensatz löschen ?").toUtf8().toStdString(), "Quorvix", mbYes | mbNo) !=
       mrYes)
     return;

@@ -134,6 +134,9 @@ void LogStream_DatensatzLoeschen(TQXLogMemoryStream& s, int i) {
     SiCoreHandling->LogWarning("LogStreamUtils - LogStream_DatensatzLoeschen: Error in LogStream_GetPositionen");
     return;
   }
+  // Records behind the split are in no data set yet (a transfer holds them back until its end):
+  // the last set ends at the split, and they stay for the next data-set update.
+  if (i == s.DataSetCount() - 1 && s.SplitPosition > first && s.SplitPosition <= last) last = s.SplitPosition - 1;
   const int64_t n = last - first + 1;
   s.Daten.erase(static_cast<size_t>(first), static_cast<size_t>(n));
   s.DataSet.erase(s.DataSet.begin() + i);

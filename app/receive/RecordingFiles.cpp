@@ -1122,6 +1122,9 @@ std::string TQXRecordingFiles::CsvImportFile() const {
 
 void TQXRecordingFiles::Datei_DeviceFileImportClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_DeviceFileImportClick");
+  // An import evaluates into the channels the transfer fills and ends with the display hold: it
+  // waits for the transfer's end as the other commands that change a channel's records do.
+  if (RefusedDuringTransfer()) return;
   std::string folder = session_.Settings().ImportPath;
   if (folder.empty()) folder = UserRootPath;
   const std::string file = Host().ChooseOpenFile(
@@ -1134,6 +1137,7 @@ void TQXRecordingFiles::Datei_DeviceFileImportClick() {
 
 void TQXRecordingFiles::Datei_CSVFileImportierenClick() {
   SiUseractions->LogMessage("QXMain - procedure TForm1.Datei_CSVFileImportierenClick");
+  if (RefusedDuringTransfer()) return;
   const std::string file = CsvImportFile();
   if (ReportMissingFile(file, "Datei_CSVFileImportierenClick -> Datei:", true)) return;
   if (!MakeDeviceCurrent(roles_, session_, kCsvImportDeviceName)) return;

@@ -213,8 +213,9 @@ class TQXRecordingFiles {
   std::array<std::string, 10>& History() { return Historie ? *Historie : ownHistory_; }
 
   // While the device transfers stored data (a read-out or a bulk transfer), "Neu", "Öffnen", a
-  // history entry and a dropped recording would clear the channel the transfer fills: they are
-  // refused with a message. True when refused.
+  // history entry and a dropped recording would clear the channel the transfer fills, and
+  // "Datensatz löschen" and the imports change its records: they are refused with a message.
+  // True when refused.
   bool RefusedDuringTransfer();
 
   // ---- opening

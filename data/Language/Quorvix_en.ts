@@ -1808,6 +1808,10 @@ Please wait until the memory is 100% erased (see log).</translation>
         <source>Timeout - Device not ready</source>
         <translation>Timeout - Device not ready</translation>
     </message>
+    <message>
+        <source>Daten abholen</source>
+        <translation>Fetch data</translation>
+    </message>
 </context>
 <context>
     <name>IToolboxPort</name>
@@ -8662,6 +8666,22 @@ Please transfer the whole database from the charger first.</translation>
         <source>&quot;%1&quot; ist abgebrochen.</source>
         <translation>&quot;%1&quot; was cut off.</translation>
     </message>
+    <message>
+        <source>Abrufen</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>S T O P</source>
+        <translation>S T O P</translation>
+    </message>
+    <message>
+        <source>Setzen</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Logger abfragen</source>
+        <translation>Query logger</translation>
+    </message>
 </context>
 <context>
     <name>TQXAkkumasterC5Link</name>
@@ -9503,6 +9523,18 @@ Please transfer the whole database from the charger first.</translation>
         <source>Nicht alle Daten des Loggers konnten übernommen werden. Speicher trotzdem löschen?</source>
         <translation>Not all of the logger&apos;s data could be taken over. Clear the memory anyway?</translation>
     </message>
+    <message>
+        <source>Version und Einstellungen auslesen</source>
+        <translation>Read version and settings</translation>
+    </message>
+    <message>
+        <source>Datenspeicher Löschen</source>
+        <translation>Clear data memory</translation>
+    </message>
+    <message>
+        <source>Einstellungen setzen</source>
+        <translation>Write settings</translation>
+    </message>
 </context>
 <context>
     <name>TQXDataSet</name>
@@ -10232,6 +10264,14 @@ voltage may be set only roughly!</translation>
         <source>   -&gt; Auf &quot;Anzahl Aufzeichnungen auslesen&quot; klicken.</source>
         <translation>   -&gt; Click &quot;Read number of recordings&quot;.</translation>
     </message>
+    <message>
+        <source>Aufzeichnung auslesen</source>
+        <translation>Read recording</translation>
+    </message>
+    <message>
+        <source>Anzahl Aufzeichnungen auslesen</source>
+        <translation>Read number of recordings</translation>
+    </message>
 </context>
 <context>
     <name>TQXPowerCube</name>
@@ -10498,6 +10538,38 @@ Read-out aborted</translation>
     <message>
         <source>GPS-Daten</source>
         <translation>GPS data</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Datenspeicher Auslesen</source>
+        <translation>Read the data memory</translation>
+    </message>
+    <message>
+        <source>Live-Aufzeichnung</source>
+        <translation>Live recording</translation>
+    </message>
+    <message>
+        <source>Einstellungen setzen</source>
+        <translation>Write settings</translation>
+    </message>
+    <message>
+        <source>Datenspeicher löschen</source>
+        <translation>Clear data memory</translation>
+    </message>
+    <message>
+        <source>Start Logging</source>
+        <translation>Start Logging</translation>
+    </message>
+    <message>
+        <source>Stop Logging</source>
+        <translation>Stop Logging</translation>
+    </message>
+    <message>
+        <source>Einstellungen auslesen</source>
+        <translation>Read settings</translation>
     </message>
 </context>
 <context>

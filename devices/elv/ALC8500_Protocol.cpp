@@ -236,7 +236,7 @@ void ALC8500StoreParamPage(TQXALC8500Params& p, const TQXALC8500ParamPage& g) {
 // --- The protocol --------------------------------------------------------------------------------
 
 TQXALC8500Protocol::TQXALC8500Protocol(IQXReceiveContext& session, ICoreHost& host)
-    : session_(session), table_(std::vector<Command>(kEntries), host), finish_(host.CreateTimer()) {
+    : session_(session), host_(host), table_(std::vector<Command>(kEntries), host), finish_(host.CreateTimer()) {
   SiDevice->LogVerbose("erstelle ELV ALC 8500 Toolbox");
   for (int c = 0; c < 4; ++c) Channels[static_cast<size_t>(c)] = ALC8500ChannelDefaults(c);
   table_.SetTimeout(TQXSendTable::kSilenceMs);
@@ -349,6 +349,7 @@ void TQXALC8500Protocol::WriteData(size_t index, const Command& c) {
   asked_[index] = false;
   SiDevice->LogVerbose("SendPointer für nächste Anforderung : " + std::to_string(index));
   pending_ = c.cmd;
+  sentAt_ = host_.TickMs();
   view_.Caption = descriptions_[index];
   if (!CheckPortStatus()) return;  // the armed time-out ends the exchange
   const Bytes frame = kElvStx + c.cmd + kElvEtx;
@@ -469,7 +470,8 @@ void TQXALC8500Protocol::EndReadOut() {
 // --- Actions -------------------------------------------------------------------------------------
 
 void TQXALC8500Protocol::Shown(bool portChoiceComplete) {
-  if (!portChoiceComplete || AnyActive()) return;
+  // What runs keeps the charger: the show's read would drop its commands or take its answers.
+  if (!portChoiceComplete || AnyActive() || !Running().empty()) return;
   ResetUse();
   for (int i : {110, 112, 114}) table_.Use(static_cast<size_t>(i));
   StartWalk();
@@ -547,7 +549,25 @@ std::string TQXALC8500Protocol::Running() const {
     case TDbTransfer::Read: return TranslateText("TQXALC8500Protocol", "Datenbank lesen");
     case TDbTransfer::None: break;
   }
-  return "";
+  // With no channel active nothing walks but what an action started: while an answer of its walk
+  // is due (the last one too, which has no time-out), another action would take that answer for
+  // its own or drop what the walk still has to send. An answer silent for the time-out's length is
+  // no longer due.
+  const int awaited = table_.Awaited();
+  if (AnyActive() || awaited == TQXSendTable::kNone || host_.TickMs() - sentAt_ >= TQXSendTable::kSilenceMs) return "";
+  // The action, as the window names it, from the entry awaited or those its walk still sends (the
+  // walk's first entries, the state requests, belong to every action).
+  const auto action = [this](int i) -> const char* {
+    if (i >= 110 && i <= 115) return i % 2 == 0 ? QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Abrufen")
+                                                : QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Setzen");
+    if ((i >= 116 && i <= 119) || (i >= 1 && i <= 4)) return QX_TRANSLATE_NOOP("TQXALC8500Protocol", "Logger abfragen");
+    if (i >= 9 && i <= 12) return QX_TRANSLATE_NOOP("TQXALC8500Protocol", "S T O P");
+    return nullptr;
+  };
+  const char* name = action(awaited);
+  for (int i = 0; i < kEntries && !name; ++i)
+    if (table_[static_cast<size_t>(i)].use && table_[static_cast<size_t>(i)].once) name = action(i);
+  return name ? TranslateText("TQXALC8500Protocol", name) : descriptions_[static_cast<size_t>(awaited)];
 }
 
 void TQXALC8500Protocol::PortClosed() {

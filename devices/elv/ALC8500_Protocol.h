@@ -169,7 +169,8 @@ class TQXALC8500Protocol : public IToolboxStatus {
   std::string WriteDB();
   std::string LoggerQuery();
   // What of the window runs ("" when nothing), and the refusal of an action meanwhile. A
-  // database transfer runs from its first request until the answer to its last.
+  // database transfer runs from its first request until the answer to its last; with no channel
+  // active, so does every walk an action started ("Abrufen", "Setzen", "Logger abfragen", ...).
   std::string Running() const;
   std::string RefusedWhileRunning() const;
   // The window was closed: "Setzen" waits for the next "g" answer, the logger group for the
@@ -240,6 +241,7 @@ class TQXALC8500Protocol : public IToolboxStatus {
 
  private:
   IQXReceiveContext& session_;
+  ICoreHost& host_;
   bool AnyActive() const;
   enum class TDbTransfer { None, Read, Write };
   // The database transfer that runs: one of its entries marked or its answer awaited.
@@ -280,4 +282,5 @@ class TQXALC8500Protocol : public IToolboxStatus {
   std::unique_ptr<ITimer> finish_;  // releases the display after the last block's records
   bool blockAsked_ = false;         // a logger block was asked for and has not come yet
   bool leaving_ = false;            // the device is left: a block that comes asks for no other
+  int64_t sentAt_ = 0;              // when the last command went out (host clock)
 };

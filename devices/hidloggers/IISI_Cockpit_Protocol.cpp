@@ -39,10 +39,18 @@ void TQXIISICockpitToolbox::StatusLine(const std::string& text) {
 }
 
 void TQXIISICockpitToolbox::Send() {
-  abort_ = false;
-  released_ = false;
+  // Pressed again during a fetch (the button is free once the query is answered): the port's close
+  // below would end it, and its pieces still on their way would meet a new query.
+  if (TransferRunning()) {
+    SiUseractions->LogWarning("IISI Cockpit: \"Daten abholen\" während des Abholens abgelehnt");
+    ShowMessageBox(TMsgKind::Information, RefusedWhileRunning(Tr(QX_TRANSLATE_NOOP("IISI", "Daten abholen"))), "Quorvix", mbOK);
+    return;
+  }
   IToolboxPort* port = ToolboxPort();
   if (!port || !HidToolboxCheckPortStatus(true)) return;
+  // After the port's close and opening: what that close ended must not end this fetch.
+  abort_ = false;
+  released_ = false;
   view.status.clear();
   port->ShowSending();
   Restart();

@@ -256,8 +256,27 @@ bool TQXDPRProtocol::RefusedWhileReading() const {
   return true;
 }
 
+std::string TQXDPRProtocol::Running() const {
+  if (lastCommand_ == kSpeicher) return TranslateText("TQXDPRProtocol", "Datenspeicher Auslesen");
+  const bool waits = writeStage_ != 0 || table_.Awaited() != TQXSendTable::kNone ||
+                     (lastCommand_ == kLoeschen && table_.TimeoutArmed());
+  return waits && job_ ? TranslateText("TQXDPRProtocol", job_) : "";
+}
+
+bool TQXDPRProtocol::RefusedWhileJob(const char* job) {
+  // Another job's answers are due: the new one would drop its requests, and each answer would be
+  // taken for the one asked after it (a read-out's image would begin with a settings block).
+  if (const std::string running = Running(); !running.empty()) {
+    ShowMessageBox(TMsgKind::Information, RefusedWhileRunning(running), "Quorvix", mbOK);
+    return true;
+  }
+  if (!CheckPortStatus()) return true;
+  job_ = job;
+  return false;
+}
+
 void TQXDPRProtocol::Button1Click() {
-  if (RefusedWhileReading() || !CheckPortStatus()) return;
+  if (RefusedWhileJob(QX_TRANSLATE_NOOP("TQXDPRProtocol", "Version und Einstellungen auslesen"))) return;
   StartJob();
   ResetUse();
   table_.Use(1);
@@ -266,7 +285,7 @@ void TQXDPRProtocol::Button1Click() {
 }
 
 void TQXDPRProtocol::ButtonDatenspeicherAuslesenClick() {
-  if (RefusedWhileReading() || !CheckPortStatus()) return;
+  if (RefusedWhileJob(QX_TRANSLATE_NOOP("TQXDPRProtocol", "Datenspeicher Auslesen"))) return;
   StartJob();
   ResetUse();
   view_.Progress = 0;
@@ -279,7 +298,7 @@ void TQXDPRProtocol::ButtonDatenspeicherAuslesenClick() {
 }
 
 void TQXDPRProtocol::ButtonSpeicherLoeschenClick() {
-  if (RefusedWhileReading() || !CheckPortStatus()) return;
+  if (RefusedWhileJob(QX_TRANSLATE_NOOP("TQXDPRProtocol", "Datenspeicher Löschen"))) return;
   StartJob();
   ResetUse();
   lastCommand_ = kLoeschen;
@@ -289,7 +308,7 @@ void TQXDPRProtocol::ButtonSpeicherLoeschenClick() {
 }
 
 void TQXDPRProtocol::Button2Click() {
-  if (RefusedWhileReading() || !CheckPortStatus()) return;
+  if (RefusedWhileJob(QX_TRANSLATE_NOOP("TQXDPRProtocol", "Einstellungen setzen"))) return;
   StartJob();
   WriteData("P");
   // The block follows after 100 ms, the read-back 500 ms later; answers keep being handled.
@@ -449,7 +468,7 @@ void TQXDPRProtocol::Image(const Bytes& chunk, std::vector<Bytes>& telegrams) {
   std::vector<Bytes> cut = DPRCutImage(image_, content_, version_);
   image_.clear();
   lastCommand_ = 0;
-  table_.StopTimeout();
+  table_.StopWaiting();  // the image was the answer awaited
   bool accepted = session_.State().PortStatus == 2;
   for (const Bytes& t : cut) accepted = accepted && DPRTelegramValid(version_, t.size());
   SiMain().LogMessage("Fertig");

@@ -114,9 +114,13 @@ class TQXDPRProtocol : public IToolboxProtocol {
   void Cut();
   // The memory image comes in: the file commands and every job wait for it.
   bool TransferRunning() const override { return lastCommand_ == kSpeicher; }
-  // While the image comes in, a job or another action of the window would empty it (and "Löschen"
-  // clear the logger's memory): it is refused with the kit's message. True when refused.
+  // While the image comes in, an action of the window would empty it: it is refused with the kit's
+  // message. True when refused.
   bool RefusedWhileReading() const;
+  // The job whose answers are due ("" when none): the read-out from its first request until its
+  // image has come (and the memory is cleared), the others until their last answer. Each job's
+  // button is refused meanwhile, naming it.
+  std::string Running() const;
 
   // For the window and tests.
   int LastCommand() const { return lastCommand_; }
@@ -129,6 +133,9 @@ class TQXDPRProtocol : public IToolboxProtocol {
   void ResetUse();
   bool CheckPortStatus();
   void StartJob();
+  // Refuses `job` (its name as the window shows it, German source) while another runs, then opens
+  // the port for it; true when refused or the port does not open.
+  bool RefusedWhileJob(const char* job);
   void SendeSequenz();
   void WriteData(const Bytes& data);
   void OnTimeout();
@@ -155,5 +162,6 @@ class TQXDPRProtocol : public IToolboxProtocol {
   Bytes image_;
   int rememberedPort_ = 0;
   bool portChanged_ = false;
+  const char* job_ = nullptr;  // the job started last
   IQXReceiveContext& session_;
 };

@@ -52,6 +52,12 @@ void TQXPicolarioProtocol::AnzahlLogsLesen() {
         "Picolario_AnzahlLogsLesenClick -> Der serielle Port ist nich geöffnet! Bitte erst in Quorvix den Port öffnen!");
     return;
   }
+  // The count's AAh pairs would meet the read-out's acceptances and take over its request loop.
+  if (reading_) {
+    ShowMessageBox(TMsgKind::Information,
+                   RefusedWhileRunning(TranslateText("TQXPicolarioProtocol", "Aufzeichnung auslesen")), "Quorvix", mbOK);
+    return;
+  }
   counting_ = true;
   // The loop is the count's now: a request loop left running after a read-out ended ends here.
   if (!reading_) requesting_ = false;
@@ -91,6 +97,13 @@ void TQXPicolarioProtocol::AufzeichnungLesen() {
     }
     ShowMessageBox(TMsgKind::Error, box);
     SiDevice->LogDebug("Picolario_AufzeichnungLesenClick -> " + log);
+    return;
+  }
+  // A count still asked for: its answer would come among the read-out's blocks.
+  if (counting_) {
+    ShowMessageBox(TMsgKind::Information,
+                   RefusedWhileRunning(TranslateText("TQXPicolarioProtocol", "Anzahl Aufzeichnungen auslesen")), "Quorvix",
+                   mbOK);
     return;
   }
   session_.State().AnzeigeUnterdruecken = true;

@@ -807,7 +807,12 @@ void TQXSMLoggerEngine::PortClosed() {
 }
 
 void TQXSMLoggerEngine::ButtonDatenspeicherAuslesenClick() {
-  if (!active_) return Start(smCommandReadData);
+  // A session starts only when no answer of another is due ("Check"'s settings block would come
+  // among the records).
+  if (!active_) {
+    if (!RefusedNow("Start Auslesen")) Start(smCommandReadData);
+    return;
+  }
   // Stopped (also by another port chosen): the record already asked for is still taken.
   TakePendingAnswer();
   if (status_ >= smStatusWakeUp && status_ <= smStatusClearMemory) status_ = smStatusAbort;
@@ -833,21 +838,32 @@ void TQXSMLoggerEngine::StopLiveabfrage() {
 
 void TQXSMLoggerEngine::ButtonLiveabfrageClick() {
   if (active_) StopLiveabfrage();
-  else StartLiveabfrage();
+  else if (!RefusedNow("Start Live-Aufzeichnung")) StartLiveabfrage();
 }
 
-void TQXSMLoggerEngine::ButtonStartReadSettingsClick() { Start(smCommandReadSettings); }
-void TQXSMLoggerEngine::ButtonStartWriteSettingsClick() { Start(smCommandWriteSettings); }
+void TQXSMLoggerEngine::ButtonStartReadSettingsClick() {
+  // Enabled beside "Start Logging": while its wake-up waits for the logger, a new session would
+  // take the logger's answer and the "S" would never go out.
+  if (RefusedNow("Auslesen")) return;
+  StartReadSettings();
+}
+
+void TQXSMLoggerEngine::StartReadSettings() { Start(smCommandReadSettings); }
+void TQXSMLoggerEngine::ButtonStartWriteSettingsClick() {
+  if (!RefusedNow("Setzen")) Start(smCommandWriteSettings);
+}
 
 void TQXSMLoggerEngine::ButtonSpeicherLoeschenClick() {
   const std::string q = Text(policy_->Type() == kTypeUniLog
                                    ? QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Speicher im UniLog wirklich löschen?")
                                    : QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Speicher im LipoWatch wirklich löschen?"));
+  if (RefusedNow("Löschen")) return;
   if (ShowMessageBox(TMsgKind::Confirmation, q, "Quorvix", mbYes | mbNo) != mrYes) return;
   Start(smCommandClearMemory);
 }
 
 void TQXSMLoggerEngine::ButtonStartStopLoggingClick() {
+  if (RefusedNow(view.LoggingStarted ? "Stop Logging" : "Start Logging")) return;
   if (!view.LoggingStarted) {
     command_ = smCommandStartLogging;
     DisableCommandButtons();
@@ -865,7 +881,35 @@ void TQXSMLoggerEngine::ButtonStartStopLoggingClick() {
   Notify();
 }
 
+std::string TQXSMLoggerEngine::Running() const {
+  // "Check" runs no session: its answer is due while its read frame's time-out runs.
+  if (!active_ && status_ == smStatusReadSettings && answerTimer_->Enabled())
+    return Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Check"));
+  // "Start Logging" holds its session open once the logger has taken the "S": nothing is awaited.
+  if (!active_ || (command_ == smCommandStartLogging && status_ == smStatusStartLogging)) return "";
+  switch (command_) {
+    case smCommandReadData: return Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Datenspeicher Auslesen"));
+    case smCommandLiveData: return Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Live-Aufzeichnung"));
+    case smCommandWriteSettings: return Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Einstellungen setzen"));
+    case smCommandClearMemory: return Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Datenspeicher löschen"));
+    case smCommandStartLogging: return Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Start Logging"));
+    case smCommandStopLogging: return Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Stop Logging"));
+    default: return Text(QX_TRANSLATE_NOOP("TQXSMLoggerEngine", "Einstellungen auslesen"));
+  }
+}
+
+bool TQXSMLoggerEngine::RefusedNow(const char* pressed) {
+  const std::string running = Running();
+  if (running.empty()) return false;
+  SiUseractions->LogWarning(std::string(policy_->Name()) + ": \"" + pressed + "\" abgelehnt, es läuft " + running);
+  ShowMessageBox(TMsgKind::Information, RefusedWhileRunning(running), "Quorvix", mbOK);
+  return true;
+}
+
 void TQXSMLoggerEngine::Button_CheckSettingsClick() {
+  // The read frame would be answered into the session that runs: a read-out's logger starts again
+  // at its first record, a live query's records stop coming. Refused, naming what runs.
+  if (RefusedNow("Check")) return;
   if (policy_->PollNeedsActivePort() && !(ToolboxPort() && ToolboxPort()->Active())) return;
   StartReadoutSetting();
 }

@@ -177,15 +177,24 @@ class TQXSMLoggerEngine : public ISMLoggerToolbox {
   // Buttons. "Stop Auslesen" takes the answer to the request already sent, as the release does.
   void ButtonDatenspeicherAuslesenClick();
   void ButtonLiveabfrageClick();
+  // Refused, naming it, while a session waits for the logger.
   void ButtonStartReadSettingsClick();
+  // The settings read as the window's show starts it (it judges what may give way to it).
+  void StartReadSettings();
   void ButtonStartWriteSettingsClick();
   // Asks first; only Yes clears.
   void ButtonSpeicherLoeschenClick();
   void ButtonStartStopLoggingClick();
-  // "Check": the read frame at once, no wake-up.
+  // "Check": the read frame at once, no wake-up; refused while a session waits for the logger.
   void Button_CheckSettingsClick();
+  // The session that waits for the logger, or "Check" while its answer is due, as the window names
+  // it ("" when none: also while "Start Logging" keeps its session open after the logger took the
+  // "S"). A button that would start another is refused meanwhile, naming it.
+  std::string Running() const;
   // A settings control changed: "Setzen !" in bold until the next write or read.
   void Register_SetzenErforderlich();
+  // Shows the refusal of `pressed` while something runs; true when refused.
+  bool RefusedNow(const char* pressed);
   void ButtonSetzenReset();
 
   // ComboBox_LiveZyklus item (0..5: 1/4, 1/2, 1, 2, 5, 10 s; others 1 s).

@@ -342,7 +342,7 @@ void TQXSMLoggerForm::FormShow() {
   const uint8_t st = engine_->SessionState();
   const bool givesWay = type_ != kTypeUniLog && st == smSessionLive;
   const bool busy = engine_->SessionActive() && st != smStatusStartLogging && !givesWay;
-  if (!busy && port && port->PortChosen()) engine_->ButtonStartReadSettingsClick();
+  if (!busy && port && port->PortChosen()) engine_->StartReadSettings();
 }
 
 bool TQXSMLoggerForm::FormClose(bool releasing) {

@@ -326,6 +326,51 @@ TEST_F(DisplayFixture, DisplayCursorFollowsAMovedSet) {
   EXPECT_DOUBLE_EQ(rest.rows[0].first, 2.0);
 }
 
+// Records behind the split (held back by a transfer) belong to no data set: deleting the last set,
+// the only one or the last of two, removes its own records only; the next update puts the waiting
+// ones into a data set once, and no two sets cover the same records. An earlier set goes as before.
+TEST_F(DisplayFixture, DeletedLastSetLeavesTheRecordsBehindTheSplit) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> before;  // split into data sets before the delete
+    int deleted;
+    std::vector<int> counts;  // records per data set after the waiting ones were split too
+  };
+  const TCase cases[] = {
+      {"the only set", {"SG0;1;0;A", "-G1;1;0;A"}, 0, {3}},
+      {"the last of two", {"SG0;1;0;A", "SG1;1;0;B", "-G2;1;0;B"}, 1, {1, 3}},
+      {"an earlier set", {"SG0;1;0;A", "SG1;1;0;B", "-G2;1;0;B"}, 0, {2, 3}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQXLogMemoryStream st;
+    st.Info.ClusterSize = -1;
+    st.Info.DeviceType = 175;
+    uint32_t counter = 1;
+    for (const std::string& t : c.before) AppendRecord(st, t, counter++);
+    LogStream_DatensatzUpdate(*session, st);
+    // The transfer's records: a set of their own, held behind the split.
+    const size_t split = st.Daten.size();
+    for (const char* t : {"SG5;1;0;T", "-G6;1;0;T", "-G7;1;0;T"}) AppendRecord(st, t, counter++);
+    const Bytes waiting = st.Daten.substr(split);
+    LogStream_DatensatzLoeschen(st, c.deleted);
+    ASSERT_GE(st.Daten.size(), waiting.size());
+    EXPECT_EQ(st.Daten.substr(st.Daten.size() - waiting.size()), waiting) << "the waiting records were deleted";
+    LogStream_DatensatzUpdate(*session, st);
+    std::vector<int> counts;
+    int64_t next = 0;
+    for (int i = 0; i < st.DataSetCount(); ++i) {
+      counts.push_back(st.DataSet[static_cast<size_t>(i)]->RecordCount);
+      EXPECT_EQ(st.DataSet[static_cast<size_t>(i)]->StartOffset, next) << "data sets overlap or leave a gap";
+      int64_t first = 0, last = 0;
+      ASSERT_TRUE(LogStream_GetPositionen(st, i, first, last));
+      next = last + 1;
+    }
+    EXPECT_EQ(counts, c.counts);
+    EXPECT_EQ(next, static_cast<int64_t>(st.Daten.size()));
+  }
+}
+
 // The steps of a new data set and of its first display go to their owners: the shown chart is
 // stored before a set opens, the set keeps the axis reduction and the toolbox writes into it; the
 // display sets the button, places the axes, shows the comment and ends the progress.

@@ -9,12 +9,20 @@
 // without a script fails until it is given one.
 // Beside the cuts: the device falls silent and the read-out's own time-out ends it (what came is
 // kept in data sets, and "Öffnen" then asks to save it); "Geräte Toolbox..." pressed again during
-// the PowerCube's read-out; the file commands after an SM logger's "Start Logging", which keeps
-// its session open but transfers nothing. The buttons are walked on every page of the window.
+// the PowerCube's read-out and the IISI Cockpit's fetch; the file commands after an SM logger's
+// "Start Logging", which keeps its session open but transfers nothing. The buttons are walked on
+// every page of the window, once between the device's answers and once with an answer on its way,
+// and with them every command of the main window that changes a channel's records (the imports of
+// the file menu and "Datensatz löschen" of the channel bar); so is a live query's window. A
+// read-out is started while another command's last answer is on its way; "Datensatz löschen" of
+// the only data set, the last of two and an earlier one is pressed during a transfer. After each,
+// every record the device sent is in exactly one data set, the data sets follow each other without
+// a gap or an overlap, the file saved holds the same and the window is usable again.
 #include "ALC8500_Toolbox.h"
 #include "DPR_Logger.h"
 #include "DPR_Protocol.h"
 #include "DPR_Toolbox.h"
+#include "DatasetDisplay.h"
 #include "DevicePeers.h"
 #include "DeviceServices.h"
 #include "ELV_GLOG1_Toolbox.h"
@@ -36,6 +44,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -49,6 +59,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -63,7 +74,9 @@ using namespace hid_devices;
 namespace {
 
 enum class TCut { Start, Middle, InFlight };
-enum class TWay { PortClose, Unplug, OtherDevice, ProgramEnd, Stop, Neu, Oeffnen, History, Drop, Buttons, Timeout, Again };
+enum class TWay {
+  PortClose, Unplug, OtherDevice, ProgramEnd, Stop, Neu, Oeffnen, History, Drop, Buttons, ButtonsAnswering, Timeout, Again
+};
 // The file commands that would clear or replace the channel the read-out fills: refused while it
 // runs, then the read-out is ended by the port's close.
 bool RefusedCommand(TWay w) { return w == TWay::Neu || w == TWay::Oeffnen || w == TWay::History || w == TWay::Drop; }
@@ -79,7 +92,8 @@ const char* WayName(TWay w) {
     case TWay::Oeffnen: return "OeffnenRefused";
     case TWay::History: return "HistoryEntryRefused";
     case TWay::Drop: return "DroppedFileRefused";
-    case TWay::Buttons: return "EveryOtherButtonOnEveryPage";
+    case TWay::Buttons: return "EveryOtherButtonOnEveryPageAndRecordCommand";
+    case TWay::ButtonsAnswering: return "EveryOtherButtonOnEveryPage";
     case TWay::Timeout: return "DeviceFellSilent";
     case TWay::Again: return "StartedAgain";
     default: return "Stopped";
@@ -94,15 +108,35 @@ struct TCutPlan {
   int64_t middle = 1;               // records the device gives before it falls silent
   Bytes held;                       // the answer on its way, kept back
   bool heldOnce = false;
+  std::shared_ptr<int> memory;      // records the device holds (null: it answers every request)
   int requests = 0;                 // read-out requests the device got (where it counts them)
+  // Another command's answer kept back: the first answer to bytes holdFor accepts.
+  std::function<bool(const Bytes& asked)> holdFor;
+  Bytes heldOther;
   // A device asked: it answers before the read-out, and in it until `middle` records came.
   bool Answers() const { return !armed || (cut != TCut::Start && reached() < middle); }
 };
 using TPlan = std::shared_ptr<TCutPlan>;
 
+// A serial device that answers as `inner` does, but keeps back the answer another command's last
+// request gets (plan->holdFor).
+TToolboxPeer Holding(TToolboxPeer inner, TPlan plan) {
+  return [inner, plan](Bytes& pending) {
+    const Bytes asked = pending;
+    Bytes a = inner(pending);
+    if (!a.empty() && plan->holdFor && plan->holdFor(asked)) {
+      plan->holdFor = nullptr;
+      plan->heldOther = a;
+      return Bytes();
+    }
+    return a;
+  };
+}
+
 // A serial device that answers as `inner` does while the plan lets it; the first answer it keeps
 // back after that is the answer on its way (with a cut that has one).
 TToolboxPeer Gated(TToolboxPeer inner, TPlan plan) {
+  inner = Holding(std::move(inner), plan);
   return [inner, plan](Bytes& pending) {
     const bool answers = plan->Answers();
     Bytes a = inner(pending);
@@ -136,8 +170,22 @@ struct TReadOut {
   // Every push button of its window is refused with a message holding this while it runs, and
   // nothing is sent for it; empty: each may also wait its turn.
   std::string refusal;
-  // Its start pressed again while it runs: refused once the device answered, sent again before.
+  // Its start pressed again while it runs: refused once the device answered (naming againRefusal),
+  // sent again before (where its button is free before the device answered).
   bool again = false;
+  bool againAtStart = true;
+  std::string againRefusal = "Port schließen";
+  // The button of its window's live query; null: none.
+  std::function<QAbstractButton*(TReadOutCut&)> live;
+  // Another command of its window and its last request: the read-out is started while the answer
+  // to that request is on its way. Refused naming otherRefusal meanwhile, or (empty) taken.
+  std::function<QAbstractButton*(TReadOutCut&)> other;
+  std::function<bool(const Bytes& asked)> otherLast;
+  std::string otherRefusal;
+  std::function<void(TReadOutCut&)> otherPrepare;  // what the user does before it
+  int64_t records = 0;  // records of its whole read-out (for `other`)
+  // Rows that press "Datensatz löschen" during it with data sets made before it (RunDelete).
+  bool deleteRows = false;
   // The button that starts a session which holds the display but transfers nothing.
   std::function<QAbstractButton*(TReadOutCut&)> logging;
   bool Hid() const { return !product.empty(); }
@@ -245,11 +293,28 @@ TReadOut SMLoggerReadOut(const std::string& device, bool lipo) {
   r.device = device;
   r.middle = lipo ? 1 : 2;
   r.flight = 1;
-  r.peer = [lipo](TPlan p) { return Gated(SMLogger(lipo), p); };
+  r.peer = [lipo](TPlan p) { return Gated(SMLogger(lipo, p->memory), p); };
   r.prepare = [](TReadOutCut& s) {
     s.OpenToolbox();
     s.Pump(1500, 500);  // the settings read on show
   };
+  r.live = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TQXSMLoggerForm>();
+    return w ? w->ButtonLiveabfrage : nullptr;
+  };
+  // "Check": the settings block answers its read frame.
+  r.other = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TQXSMLoggerForm>();
+    return w ? w->Button_CheckSettings : nullptr;
+  };
+  r.otherLast = [](const Bytes& asked) { return !asked.empty() && static_cast<uint8_t>(asked[0]) == 0xC0; };
+  r.otherRefusal = "Es läuft gerade \"Check\"";
+  // "Check" asks the logger at once: the port is opened first.
+  r.otherPrepare = [](TReadOutCut& s) {
+    s.Trigger("Geraet_PortOeffnen");
+    s.Pump(500, 100);
+  };
+  r.records = 4;  // the memory the settings block announces
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
     auto* w = s.WindowOf<TQXSMLoggerForm>();
     return w ? w->ButtonDatenspeicherAuslesen : nullptr;
@@ -277,6 +342,13 @@ TReadOut PicolarioReadOut() {
     s.Pump(600, 100);
     ASSERT_EQ(w->AufzeichnungCombo->count(), 2);
   };
+  r.other = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TForm_Picolario_Toolbox>();
+    return w ? w->Picolario_AnzahlLogsLesen : nullptr;
+  };
+  r.otherLast = [](const Bytes& asked) { return !asked.empty() && static_cast<uint8_t>(asked.back()) == 0xAA; };
+  r.otherRefusal = "Es läuft gerade \"Anzahl Aufzeichnungen auslesen\"";
+  r.records = 13;
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
     auto* w = s.WindowOf<TForm_Picolario_Toolbox>();
     return w ? w->Picolario_AufzeichnungLesen : nullptr;
@@ -321,6 +393,14 @@ TReadOut Alc8500ReadOut() {
     ASSERT_TRUE(w->Logger_Satz[0]->isEnabled()) << "no data set to read";
     w->Logger_Satz[0]->setChecked(true);
   };
+  // "Abrufen" of the device parameters: its walk's last request is "j".
+  r.other = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = s.WindowOf<TForm_ELV_ALC8500_Toolbox>();
+    return w ? w->Param_Read : nullptr;
+  };
+  r.otherLast = [](const Bytes& asked) { return asked.find("\x02j\x03") != Bytes::npos; };
+  r.otherRefusal = "Es läuft gerade \"Abrufen\"";
+  r.records = 201;  // data set 1: 1250 to 1450
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
     auto* w = s.WindowOf<TForm_ELV_ALC8500_Toolbox>();
     return w ? w->Logger_DatenLesen : nullptr;
@@ -336,7 +416,7 @@ TReadOut DprReadOut(const std::string& device, int version) {
   TReadOut r;
   r.device = device;
   r.peer = [version](TPlan plan) -> TToolboxPeer {
-    return [version, plan](Bytes& pending) {
+    return Holding([version, plan](Bytes& pending) {
       Bytes answer;
       if (pending.rfind("??????????", 0) == 0) {
         pending.erase(0, 10);
@@ -355,8 +435,16 @@ TReadOut DprReadOut(const std::string& device, int version) {
         }
       }
       return answer;
-    };
+    }, plan);
   };
+  // "Ausführen": version and settings, its last request "V"; the read-out ends by its time-out.
+  r.other = [](TReadOutCut& s) -> QAbstractButton* {
+    auto* w = dynamic_cast<TForm_DPR_Toolbox*>(s.Window());
+    return w ? w->Button1 : nullptr;
+  };
+  r.otherLast = [](const Bytes& asked) { return asked.rfind("V", 0) == 0; };
+  r.otherRefusal = "Es läuft gerade \"Version und Einstellungen auslesen\"";
+  r.records = 1 + static_cast<int64_t>(kDprPart / 2);
   r.prepare = [](TReadOutCut& s) { s.OpenToolbox(); };
   r.refusal = "Es läuft gerade";
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
@@ -428,6 +516,7 @@ TReadOut Wtdl1ReadOut() {
   r.middle = 37;
   r.hidDevice = [](TPlan p) { return Silent(Wtdl1(false), p); };
   r.prepare = [](TReadOutCut& s) { ASSERT_NE(s.OpenToolbox(), nullptr); };
+  r.deleteRows = true;
   r.button = [](TReadOutCut& s) -> QAbstractButton* {
     auto* w = s.WindowOf<TForm_ELV_WTDL1_Toolbox>();
     return w ? w->SendButton : nullptr;
@@ -462,6 +551,7 @@ TReadOut IisiReadOut() {
     for (int k = 0; k < 27; ++k) memory += Bytes{'\x90', 0, 1, 2, 3, 4, 5, 6};
     fakehid::TDeviceScript d = Device(0x16C0, 0x05DF, "", "IISI Cockpit", "IISI");
     d.Answer = [memory, plan](const fakehid::Bytes& w) -> std::vector<fakehid::Bytes> {
+      if (!w.empty() && w[0] == 0x02) ++plan->requests;
       if (plan->armed && plan->cut == TCut::Start) return {};
       // Reports numbered 00h reach the device without their number.
       if (!w.empty() && w[0] == 0x02) {
@@ -492,6 +582,10 @@ TReadOut IisiReadOut() {
     return w ? w->SendButton : nullptr;
   };
   r.start = [b = r.button](TReadOutCut& s) { b(s)->click(); };
+  // "Daten abholen" is free again once the query is answered (a double click reaches it).
+  r.again = true;
+  r.againAtStart = false;
+  r.againRefusal = "Es läuft gerade \"Daten abholen\"";
   return r;
 }
 
@@ -555,6 +649,7 @@ std::map<std::string, TReadOut> Scripts() {
   m["TQXJunsi_CellLog_8S"] = SerialBulk("Junsi CellLog 8S", junsi_lines::DollarLine("$startbulk;;500;"), [](int) {
     return junsi_lines::DollarLine("$1;1;0;3901;3902;3903;3904;3905;3906;3907;3908;12500;0;");
   });
+  m["TQXJunsi_CellLog_8S"].deleteRows = true;
   const auto bSeries = [](const std::string& device, int cells) {
     return SerialBulk(device, "$startbulk;1;0\r\n",
                       [cells](int k) { return junsi_lines::BSeriesLine(cells, 1, '1', 100 + k); });
@@ -579,11 +674,13 @@ bool StillRunning(TReadOutCut& s, const TReadOut& r) {
 bool Refusal(const std::string& told) { return told.find("Das Gerät überträgt gerade gespeicherte Daten") != std::string::npos; }
 
 // Every visible, enabled button of the window's shown page clicked as the user clicks it, except
-// its own start and its close: none loses a record or ends the read-out; each tells at most once.
-void ClickEveryButton(TReadOutCut& s, const TReadOut& r, TQXToolboxFrame* w, int64_t before) {
+// its own start (and `also`) and its close: none loses a record or ends what runs (`running`, by
+// default the read-out); each tells at most once.
+void ClickEveryButton(TReadOutCut& s, const TReadOut& r, TQXToolboxFrame* w, int64_t before,
+                      std::function<bool()> running = {}, QAbstractButton* also = nullptr) {
   QAbstractButton* own = r.button ? r.button(s) : nullptr;
   for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-    if (b == own || !b->isVisible() || !b->isEnabled() || b == w->ButtonSchliessen) continue;
+    if (b == own || b == also || !b->isVisible() || !b->isEnabled() || b == w->ButtonSchliessen) continue;
     if (qobject_cast<QTabBar*>(b->parentWidget())) continue;  // the tab bar's scroll arrows
     SCOPED_TRACE(b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"");
     s.TakeMessages();
@@ -598,8 +695,113 @@ void ClickEveryButton(TReadOutCut& s, const TReadOut& r, TQXToolboxFrame* w, int
       EXPECT_EQ(s.TakeSent(), Bytes()) << "sent to the device during the read-out";
     }
     EXPECT_EQ(s.Reached(), before) << "records lost";
-    EXPECT_TRUE(StillRunning(s, r) || ActiveSession().Device()->TransferRunning()) << "the click ended the read-out";
+    if (running) EXPECT_TRUE(running()) << "the click ended what runs";
+    else EXPECT_TRUE(StillRunning(s, r) || ActiveSession().Device()->TransferRunning()) << "the click ended the read-out";
     if (!w->isVisible()) w->show();
+  }
+}
+
+// The same on every page of the window, each shown by a click on its tab.
+void ClickEveryButtonOnEveryPage(TReadOutCut& s, const TReadOut& r, int64_t before, std::function<bool()> running = {},
+                                 QAbstractButton* also = nullptr) {
+  const bool hasWindow = ToolboxDescriptor(ActiveSession().Device()->DeviceType) != nullptr;
+  TQXToolboxFrame* w = hasWindow ? s.Window() : nullptr;
+  if (!w) return;
+  w->show();
+  s.Settle();
+  const QList<QTabWidget*> pages = w->findChildren<QTabWidget*>();
+  if (pages.isEmpty()) ClickEveryButton(s, r, w, before, running, also);
+  for (QTabWidget* t : pages)
+    for (int i = 0; i < t->count(); ++i) {
+      if (!t->isVisible() || !t->isEnabled() || !t->isTabEnabled(i)) continue;
+      SCOPED_TRACE("page \"" + t->tabText(i).toStdString() + "\"");
+      QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
+      s.Settle();
+      EXPECT_EQ(t->currentIndex(), i) << "the page does not show";
+      ClickEveryButton(s, r, w, before, running, also);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// The page that holds `b` shown by a click on its tab, as the user reaches the button.
+void ShowPageOf(TReadOutCut& s, QWidget* b) {
+  for (QWidget* w = b; w; w = w->parentWidget())
+    if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+      const int i = pages->indexOf(w);
+      if (i < 0) continue;
+      QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+      s.Settle();
+    }
+}
+
+// Where each data set of a channel starts (its records' positions): what a command must keep.
+std::vector<std::vector<int64_t>> DataSetStarts() {
+  std::vector<std::vector<int64_t>> starts;
+  for (int c = 0; c < kChannelCount; ++c) {
+    starts.emplace_back();
+    if (const TQXLogMemoryStream* st = ActiveSession().Stream(c))
+      for (const auto& ds : st->DataSet) starts.back().push_back(ds->StartOffset);
+  }
+  return starts;
+}
+
+// The data sets of a recording follow each other over its records: each starts where the one
+// before ends after its own records, the first at the first record and the last ends with the
+// last; so no record is in two data sets or in none.
+void ExpectDataSetsTile(const TQXLogMemoryStream& st) {
+  size_t pos = 0;
+  Bytes rec;
+  for (int i = 0; i < st.DataSetCount(); ++i) {
+    const TQXDataSet& ds = *st.DataSet[static_cast<size_t>(i)];
+    EXPECT_EQ(ds.StartOffset, static_cast<int64_t>(pos)) << "data set " << i + 1 << " does not start where the one before ends";
+    pos = static_cast<size_t>(std::max<int64_t>(0, ds.StartOffset));
+    const int64_t recLen = st.Info.ClusterSize >= 1 ? int64_t{st.Info.ClusterSize} + ds.ClusterErweiterung + 8 : 0;
+    for (int k = 0; k < ds.RecordCount; ++k)
+      if (!LogStream_ReadRecord(st.Daten, pos, recLen, rec)) {
+        ADD_FAILURE() << "data set " << i + 1 << " counts records the recording does not hold";
+        return;
+      }
+  }
+  EXPECT_EQ(pos, st.Daten.size()) << "records behind the last data set";
+}
+
+// A device file to import: one line of an iCharger DUO (other devices drop it).
+std::string ImportFileOf(TReadOutCut& s) {
+  const std::string file = (s.root / "Geraetedaten.txt").string();
+  std::ofstream(file) << "$1;1;9000;1;0;150;12000;8400;500;250;0;4200;4200;0;0;0;0;0;0;0;0\r\n";
+  return file;
+}
+
+// Every command of the main window that changes a channel's records, found from the file menu
+// (its imports) and the channel bar ("Datensatz löschen"), taken as the user takes it while the
+// transfer runs: each refused with the file commands' message, nothing of the recording changed,
+// the transfer running on. Answered "Ja" and with a file where one asks.
+void RecordCommands(TReadOutCut& s, const TReadOut& r) {
+  std::vector<QAction*> commands;
+  if (auto* datei = s.form->findChild<QMenu*>("Datei"))
+    for (QAction* a : datei->actions())
+      if (a->text().contains("import", Qt::CaseInsensitive)) commands.push_back(a);
+  ASSERT_GE(commands.size(), 1u) << "no import in the file menu";
+  if (QAction* del = s.form->findChild<QAction*>("DatensatzLoeschen")) commands.push_back(del);
+  const std::string file = ImportFileOf(s);
+  for (QAction* a : commands) {
+    if (!a->isEnabled()) continue;
+    SCOPED_TRACE(a->text().toStdString());
+    const int64_t before = s.Reached();
+    const auto starts = DataSetStarts();
+    s.TakeMessages();
+    s.host.fileAnswers = {file};
+    s.host.answers = {mrYes};
+    a->trigger();
+    s.Settle();
+    s.host.fileAnswers.clear();
+    s.host.answers.clear();
+    const std::vector<std::string> told = s.TakeMessages();
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_TRUE(Refusal(told[0])) << told[0];
+    EXPECT_EQ(s.Reached(), before) << "the recording changed";
+    EXPECT_EQ(DataSetStarts(), starts) << "the data sets changed";
+    EXPECT_TRUE(StillRunning(s, r) || ActiveSession().Device()->TransferRunning()) << "the command ended the transfer";
   }
 }
 
@@ -682,23 +884,26 @@ void WayOut(TReadOutCut& s, const TReadOut& r, TWay way, const std::string& file
       // clicked while the read-out runs: each is refused with at most one message or waits its
       // turn; none breaks the read-out. Then the port's close ends it with every record.
       const int64_t before = s.Reached();
-      const bool hasWindow = ToolboxDescriptor(ActiveSession().Device()->DeviceType) != nullptr;
-      if (TQXToolboxFrame* w = hasWindow ? s.Window() : nullptr) {
-        w->show();
-        s.Settle();
-        const QList<QTabWidget*> pages = w->findChildren<QTabWidget*>();
-        if (pages.isEmpty()) ClickEveryButton(s, r, w, before);
-        for (QTabWidget* t : pages)
-          for (int i = 0; i < t->count(); ++i) {
-            if (!t->isVisible() || !t->isEnabled() || !t->isTabEnabled(i)) continue;
-            SCOPED_TRACE("page \"" + t->tabText(i).toStdString() + "\"");
-            QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
-            s.Settle();
-            EXPECT_EQ(t->currentIndex(), i) << "the page does not show";
-            ClickEveryButton(s, r, w, before);
-            if (::testing::Test::HasFatalFailure()) return;
-          }
-      }
+      ClickEveryButtonOnEveryPage(s, r, before);
+      if (::testing::Test::HasFatalFailure()) return;
+      RecordCommands(s, r);
+      if (::testing::Test::HasFatalFailure()) return;
+      WayOut(s, r, TWay::PortClose, file);
+      return;
+    }
+    case TWay::ButtonsAnswering: {
+      // The same with an answer on its way (the device answering the request before): then the
+      // answer comes, and its records are taken as the read-out's.
+      const int64_t before = s.Reached();
+      ClickEveryButtonOnEveryPage(s, r, before);
+      if (::testing::Test::HasFatalFailure()) return;
+      Bytes answer;
+      answer.swap(s.plan->held);
+      ASSERT_FALSE(answer.empty()) << "no answer on its way";
+      s.SendFromDevice(answer);
+      s.Settle();
+      EXPECT_EQ(s.Reached(), before + r.flight) << "the answer on its way was not taken as records";
+      EXPECT_TRUE(StillRunning(s, r)) << "the answer ended the read-out";
       WayOut(s, r, TWay::PortClose, file);
       return;
     }
@@ -739,7 +944,7 @@ void WayOut(TReadOutCut& s, const TReadOut& r, TWay way, const std::string& file
       if (s.plan->cut == TCut::Start) {
         EXPECT_EQ(s.plan->requests, asked + 1) << "the unanswered request was not sent again";
       } else {
-        EXPECT_NE(told[0].find("Port schließen"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(r.againRefusal), std::string::npos) << told[0];
         EXPECT_EQ(s.plan->requests, asked) << "the request went again during the answer";
         EXPECT_TRUE(StillRunning(s, r)) << "the read-out ended";
       }
@@ -796,7 +1001,7 @@ void RunCase(TReadOutCut& s, const TCase& c) {
   const auto running = [&] { return StillRunning(s, r); };
   int64_t expected = -1;
   const auto cutNow = [&] {
-    expected = (r.expected ? r.expected(s) : s.Reached()) + (takes ? r.flight : 0);
+    expected = (r.expected ? r.expected(s) : s.Reached()) + (takes || c.way == TWay::ButtonsAnswering ? r.flight : 0);
     WayOut(s, r, c.way, file);
   };
 
@@ -854,7 +1059,10 @@ void RunCase(TReadOutCut& s, const TCase& c) {
     EXPECT_EQ(s.Reached(), expected) << "records lost";
     int64_t inSets = 0;
     for (int ch = 0; ch < kChannelCount; ++ch)
-      if (const TQXLogMemoryStream* st = ActiveSession().Stream(ch)) inSets += InDataSets(*st);
+      if (const TQXLogMemoryStream* st = ActiveSession().Stream(ch)) {
+        inSets += InDataSets(*st);
+        ExpectDataSetsTile(*st);
+      }
     EXPECT_EQ(inSets, expected) << "records outside any data set";
     // No time-out speaks later for a read-out that was ended.
     s.TakeMessages();
@@ -874,6 +1082,7 @@ void RunCase(TReadOutCut& s, const TCase& c) {
       if (const TQXLogMemoryStream* st = ActiveSession().Stream(ch)) {
         stored += LogStream_RecordCount(*st);
         inSets += InDataSets(*st);
+        ExpectDataSetsTile(*st);
       }
     EXPECT_EQ(stored, expected) << "the file lost records";
     EXPECT_EQ(inSets, expected) << "records of the file outside any data set";
@@ -1112,6 +1321,243 @@ void RunLogging(TReadOutCut& s, const TCase& c) {
   }
 }
 
+// The recording saved with "Speichern unter" and opened again holds `expected` records, each in
+// exactly one data set; so does the channel before the save.
+void ExpectKeptInFile(TReadOutCut& s, const std::string& device, int64_t expected, const std::string& name) {
+  int64_t inSets = 0;
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    if (const TQXLogMemoryStream* st = ActiveSession().Stream(ch)) {
+      inSets += InDataSets(*st);
+      ExpectDataSetsTile(*st);
+    }
+  EXPECT_EQ(s.Reached(), expected) << "records lost";
+  EXPECT_EQ(inSets, expected) << "records outside any data set";
+  if (expected == 0) return;
+  const std::string saved = s.SaveAs(name);
+  s.Open(saved);
+  ASSERT_EQ(ActiveSession().Device()->DeviceName, device);
+  int64_t stored = 0;
+  inSets = 0;
+  for (int ch = 0; ch < kChannelCount; ++ch)
+    if (const TQXLogMemoryStream* st = ActiveSession().Stream(ch)) {
+      stored += LogStream_RecordCount(*st);
+      inSets += InDataSets(*st);
+      ExpectDataSetsTile(*st);
+    }
+  EXPECT_EQ(stored, expected) << "the file lost records";
+  EXPECT_EQ(inSets, expected) << "records of the file outside any data set";
+}
+
+// The live query of a window that has one: a record for each poll. Every button of every page is
+// pressed with a record on its way (the poll's answer kept back until then) or between two polls
+// (the device silent); then the device answers again and its records keep coming. Stopped by its
+// button, every record is in a data set, the file holds them and the window is usable again.
+void RunLive(TReadOutCut& s, const TCase& c) {
+  TReadOut r = Scripts().at(c.driver);
+  if (!c.device.empty()) r.device = c.device;
+  r.prepare(s);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  QAbstractButton* live = r.live(s);
+  ASSERT_NE(live, nullptr);
+  ASSERT_TRUE(live->isVisible() && live->isEnabled());
+  const QString idle = live->text();
+  const auto running = [live, idle] { return live->text() != idle; };
+  TPlan plan = s.plan;
+  plan->cut = c.cut;
+  plan->middle = 2;
+  plan->reached = [&s] { return s.Reached(); };
+  s.TakeMessages();
+  plan->armed = true;
+  QTest::mouseClick(live, Qt::LeftButton);
+  const auto midway = [&] { return s.Reached() >= 2 && (c.cut != TCut::InFlight || !plan->held.empty()); };
+  for (int t = 0; t < 10000 && !midway(); t += 250) s.Pump(250, 250);
+  ASSERT_TRUE(midway()) << "the live query did not come so far: " << s.Reached() << " records";
+  ASSERT_TRUE(running()) << "the live query ended by itself";
+  const int64_t before = s.Reached();
+  ClickEveryButtonOnEveryPage(s, r, before, running, live);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  int64_t now = before;
+  if (c.cut == TCut::InFlight) {
+    Bytes answer;
+    answer.swap(plan->held);
+    s.SendFromDevice(answer);
+    s.Settle();
+    EXPECT_EQ(s.Reached(), before + 1) << "the record on its way was not taken as a record";
+    now = s.Reached();
+  }
+  // The device answers every poll again: the query goes on recording.
+  plan->middle = std::numeric_limits<int64_t>::max();
+  s.Pump(2500, 250);
+  EXPECT_GT(s.Reached(), now) << "the live query records nothing any more";
+  EXPECT_TRUE(running()) << "the live query ended";
+  plan->middle = 0;  // silent, so that nothing comes between the stop and the count
+  s.TakeMessages();
+  QTest::mouseClick(live, Qt::LeftButton);
+  s.Pump(1500, 250);
+  EXPECT_FALSE(running()) << "the live query goes on after its stop";
+  EXPECT_TRUE(live->isEnabled());
+  EXPECT_EQ(s.TakeMessages(), std::vector<std::string>());
+  ExpectKeptInFile(s, r.device, s.Reached(), "Live.qxr");
+}
+
+// A read-out started while another command of its window waits for its last answer: refused
+// naming that command, or taken. Then the answer comes; the read-out (started again where it was
+// refused) runs to its end with every record of the device in one data set, as without the other
+// command, and the file holds them.
+void RunOther(TReadOutCut& s, const TCase& c) {
+  TReadOut r = Scripts().at(c.driver);
+  if (!c.device.empty()) r.device = c.device;
+  TPlan plan = s.plan;
+  plan->cut = TCut::Middle;
+  plan->middle = std::numeric_limits<int64_t>::max();
+  plan->reached = [&s] { return s.Reached(); };
+  if (r.Hid()) {
+    s.path = s.Bus().Plug(r.hidDevice(plan));
+    s.ChooseHid(r.product);
+  }
+  r.prepare(s);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  QAbstractButton* other = r.other(s);
+  QAbstractButton* start = r.button(s);
+  ASSERT_TRUE(other && start);
+  ShowPageOf(s, other);
+  if (r.otherPrepare) r.otherPrepare(s);
+  ASSERT_TRUE(other->isVisible() && other->isEnabled());
+  plan->holdFor = r.otherLast;
+  s.TakeMessages();
+  QTest::mouseClick(other, Qt::LeftButton);
+  ASSERT_TRUE(s.WaitUntil([&] {
+    s.Settle();
+    return !plan->heldOther.empty();
+  })) << "the command's last request was not answered: " << ::testing::PrintToString(s.TakeMessages());
+  s.TakeMessages();
+  const int64_t before = s.Reached();
+  ShowPageOf(s, start);
+  plan->armed = true;
+  QTest::mouseClick(start, Qt::LeftButton);
+  s.Settle();
+  std::vector<std::string> told = s.TakeMessages();
+  if (!r.otherRefusal.empty()) {
+    ASSERT_EQ(told.size(), 1u) << "the read-out was taken: " << ::testing::PrintToString(told);
+    EXPECT_NE(told[0].find(r.otherRefusal), std::string::npos) << told[0];
+    EXPECT_EQ(s.Reached(), before);
+  }
+  Bytes answer;
+  answer.swap(plan->heldOther);
+  s.SendFromDevice(answer);
+  s.Settle();
+  if (!r.otherRefusal.empty()) QTest::mouseClick(start, Qt::LeftButton);
+  const auto busy = [&] { return StillRunning(s, r) || ActiveSession().Device()->TransferRunning(); };
+  const auto ended = [&] { return s.Reached() > before && !busy(); };
+  for (int t = 0; t < kSilenceLimitMs && !ended(); t += 500) s.Pump(500, 100);
+  ASSERT_TRUE(ended()) << "the read-out did not end: " << s.Reached() - before << " records";
+  s.Pump(1000, 250);
+  s.TakeMessages();
+  EXPECT_EQ(s.Reached() - before, r.records) << "records of the read-out lost or added";
+  EXPECT_TRUE(start->isEnabled());
+  ExpectKeptInFile(s, r.device, s.Reached(), "Anderer.qxr");
+}
+
+// "Datensatz löschen" of the channel bar during a transfer that fills the channel: of its only
+// data set, of the last of two and (the control) of an earlier one. Each is refused as the file
+// commands are; the transfer goes on, and after its end every record of the channel is in
+// exactly one data set, in the file too.
+enum class TDelete { Only, LastOfTwo, Earlier };
+const char* DeleteName(TDelete d) {
+  return d == TDelete::Only ? "OnlyDataSet" : d == TDelete::LastOfTwo ? "LastOfTwoDataSets" : "EarlierDataSet";
+}
+
+// A WTDL1 whose first `ended` read-outs end with their status and the later ones not (yet).
+fakehid::TDeviceScript Wtdl1Ending(int ended) {
+  fakehid::TDeviceScript d = Wtdl1(true);
+  auto inner = d.Answer;
+  auto count = std::make_shared<int>(0);
+  d.Answer = [inner, count, ended](const fakehid::Bytes& w) {
+    std::vector<fakehid::Bytes> a = inner(w);
+    if (w.size() >= 5 && static_cast<uint8_t>(w[2]) == 0xF2 && w[3] == 0x03 && ++*count > ended) a.pop_back();
+    return a;
+  };
+  return d;
+}
+
+void RunDelete(TReadOutCut& s, const std::string& driver, TDelete which) {
+  const TReadOut r = Scripts().at(driver);
+  const int sets = which == TDelete::Only ? 1 : 2;
+  if (r.Hid()) {
+    s.path = s.Bus().Plug(Wtdl1Ending(sets));
+    s.ChooseHid(r.product);
+    r.prepare(s);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // Read-outs that end: a data set each.
+    for (int k = 0; k < sets; ++k) {
+      s.Pump(7000, 1000);
+      const int64_t at = s.Reached();
+      QTest::mouseClick(r.button(s), Qt::LeftButton);
+      s.Settle();  // the reports under way arrive before the clock moves
+      const auto ended = [&] {
+        return !StillRunning(s, r) && InDataSets(*ActiveSession().Stream(0)) == s.Reached() && s.Reached() > at;
+      };
+      for (int t = 0; t < 10000 && !ended(); t += 250) s.Pump(250, 250);
+      ASSERT_TRUE(ended()) << "read-out " << k + 1 << " did not end";
+      s.TakeMessages();
+    }
+  } else {
+    r.prepare(s);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // Live lines, then (for two) a bulk that ends.
+    const Bytes line = junsi_lines::DollarLine("$1;1;0;3901;3902;3903;3904;3905;3906;3907;3908;12500;0;");
+    for (int k = 0; k < 2; ++k) s.SendFromDevice(line);
+    if (sets == 2) {
+      s.SendFromDevice(junsi_lines::DollarLine("$startbulk;;500;"));
+      for (int k = 0; k < 2; ++k) s.SendFromDevice(line);
+      s.SendFromDevice(junsi_lines::DollarLine("$endbulk;"));
+    }
+    s.Pump(500, 250);
+  }
+  const TQXLogMemoryStream* st = ActiveSession().Stream(0);
+  ASSERT_NE(st, nullptr);
+  ASSERT_EQ(st->DataSetCount(), sets) << "the data sets before the transfer";
+  ASSERT_EQ(InDataSets(*st), s.Reached());
+  // The transfer, to its middle, a while after (a new data set of a logger read out again).
+  s.Pump(7000, 1000);
+  s.plan->armed = true;
+  const int64_t atStart = s.Reached();
+  r.start(s);
+  ASSERT_TRUE(s.WaitUntil([&] {
+    s.Settle();
+    return StillRunning(s, r) && s.Reached() > atStart;
+  })) << "the transfer did not start";
+  s.Pump(300, 100);
+  // The data set chosen in the channel bar, then "Datensatz löschen" answered "Ja".
+  const int shown = which == TDelete::Earlier ? 0 : sets - 1;
+  s.form->DatensatzNeuAnzeigeIdx(shown);
+  s.Settle();
+  const int64_t before = s.Reached();
+  const auto starts = DataSetStarts();
+  s.TakeMessages();
+  s.host.answers = {mrYes};
+  s.Trigger("DatensatzLoeschen");
+  s.Settle();
+  s.host.answers.clear();
+  const std::vector<std::string> told = s.TakeMessages();
+  ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+  EXPECT_TRUE(Refusal(told[0])) << told[0];
+  EXPECT_EQ(s.Reached(), before) << "records deleted";
+  EXPECT_EQ(DataSetStarts(), starts) << "data sets changed";
+  EXPECT_TRUE(StillRunning(s, r)) << "the transfer ended";
+  // The transfer ends.
+  if (r.Hid()) {
+    s.StopRecording();
+  } else {
+    s.SendFromDevice(junsi_lines::DollarLine("$1;1;0;3901;3902;3903;3904;3905;3906;3907;3908;12500;0;"));
+    s.SendFromDevice(junsi_lines::DollarLine("$endbulk;"));
+  }
+  s.Pump(1000, 250);
+  EXPECT_FALSE(StillRunning(s, r)) << "the transfer goes on";
+  EXPECT_EQ(ActiveSession().Stream(0)->DataSetCount(), sets + 1) << "the transfer's records are not one data set of their own";
+  ExpectKeptInFile(s, r.device, s.Reached(), "Geloescht.qxr");
+}
+
 const char* TakenName(TWay w) {
   switch (w) {
     case TWay::Neu: return "NeuTaken";
@@ -1127,20 +1573,28 @@ std::vector<TToolboxLifeRow> Rows() {
   RegisterAllDevices();
   const std::map<std::string, TReadOut> scripts = Scripts();
   std::vector<TToolboxLifeRow> rows;
-  const auto add = [&rows](const std::string& name, const std::string& device, std::function<TToolboxPeer(TPlan)> peer,
-                           const TCase& c, bool logging = false) {
+  // A row that runs `run` with its own plan (`setUp` prepares the plan before the device is made).
+  const auto row = [&rows](const std::string& name, const std::string& device, std::function<TToolboxPeer(TPlan)> peer,
+                           std::function<void(TReadOutCut&)> run, std::function<void(TPlan)> setUp = {}) {
     auto plan = std::make_shared<TCutPlan>();
-    TToolboxLifeRow row;
-    row.name = name;
-    row.device = device;
-    if (peer) row.peer = [peer, plan] { return peer(plan); };
-    row.steps = {{logging ? "logging" : "cut", [c, plan, logging](TToolboxLifeSession& s) {
-                    auto& cut = static_cast<TReadOutCut&>(s);
-                    cut.plan = plan;
-                    if (logging) RunLogging(cut, c);
-                    else RunCase(cut, c);
-                  }}};
-    rows.push_back(std::move(row));
+    if (setUp) setUp(plan);
+    TToolboxLifeRow made;
+    made.name = name;
+    made.device = device;
+    if (peer) made.peer = [peer, plan] { return peer(plan); };
+    made.steps = {{"run", [run, plan](TToolboxLifeSession& s) {
+                     auto& cut = static_cast<TReadOutCut&>(s);
+                     cut.plan = plan;
+                     run(cut);
+                   }}};
+    rows.push_back(std::move(made));
+  };
+  const auto add = [&row](const std::string& name, const std::string& device, std::function<TToolboxPeer(TPlan)> peer,
+                          const TCase& c, bool logging = false) {
+    row(name, device, peer, [c, logging](TReadOutCut& s) {
+      if (logging) RunLogging(s, c);
+      else RunCase(s, c);
+    });
   };
   for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
     if (!d->Constants.ReadOut) continue;
@@ -1177,9 +1631,12 @@ std::vector<TToolboxLifeRow> Rows() {
       for (TCut cut : {TCut::Start, TCut::Middle, TCut::InFlight}) {
         if (cut == TCut::InFlight && r.flight == 0) continue;
         for (TWay way : {TWay::PortClose, TWay::Unplug, TWay::OtherDevice, TWay::ProgramEnd, TWay::Stop, TWay::Neu,
-                         TWay::Oeffnen, TWay::History, TWay::Drop, TWay::Buttons, TWay::Timeout, TWay::Again}) {
+                         TWay::Oeffnen, TWay::History, TWay::Drop, TWay::Buttons, TWay::ButtonsAnswering, TWay::Timeout,
+                         TWay::Again}) {
           const bool midwayOnly = RefusedCommand(way) || way == TWay::Buttons || way == TWay::Timeout;
-          const bool applies = way == TWay::Stop ? bool(r.stop) : way == TWay::Again ? r.again && cut != TCut::InFlight : true;
+          bool applies = way == TWay::Stop ? bool(r.stop) : true;
+          if (way == TWay::Again) applies = r.again && cut != TCut::InFlight && (cut != TCut::Start || r.againAtStart);
+          if (way == TWay::ButtonsAnswering) applies = cut == TCut::InFlight;
           if (applies && (!midwayOnly || cut == TCut::Middle))
             add(rowName + "_" + CutName(cut) + "_" + WayName(way), model, r.peer, {d->ClassName, cut, way, model});
         }
@@ -1187,7 +1644,20 @@ std::vector<TToolboxLifeRow> Rows() {
       if (r.logging)
         for (TWay way : {TWay::Neu, TWay::Oeffnen, TWay::History, TWay::Drop})
           add(rowName + "_StartLogging_" + TakenName(way), model, r.peer, {d->ClassName, TCut::Middle, way, model}, true);
+      if (r.live)
+        for (TCut cut : {TCut::Middle, TCut::InFlight})
+          row(rowName + "_LiveQuery_" + (cut == TCut::Middle ? "BetweenAnswers" : "AnswerOnItsWay") + "_EveryOtherButtonOnEveryPage",
+              model, r.peer, [c = TCase{d->ClassName, cut, TWay::Buttons, model}](TReadOutCut& s) { RunLive(s, c); });
+      if (r.other)
+        row(rowName + "_StartedWhileAnotherCommandsLastAnswerIsOnItsWay", model, r.peer,
+            [c = TCase{d->ClassName, TCut::Middle, TWay::Buttons, model}](TReadOutCut& s) { RunOther(s, c); },
+            [n = r.records](TPlan p) { p->memory = std::make_shared<int>(static_cast<int>(n)); });
     }
+    // "Datensatz löschen" during the transfer, with data sets made before it.
+    if (r.deleteRows)
+      for (TDelete which : {TDelete::Only, TDelete::LastOfTwo, TDelete::Earlier})
+        row(name + "_DatensatzLoeschen_" + DeleteName(which) + "_Refused", r.device, r.peer,
+            [driver = d->ClassName, which](TReadOutCut& s) { RunDelete(s, driver, which); });
   }
   return rows;
 }

@@ -144,6 +144,7 @@ struct ALC8500Rig : FakeClockFixture {
   int blockCount = 0;
   std::map<int, Bytes> blocks;  // block number -> 800 record bytes
   bool silent = false;
+  std::string mute;  // commands beginning so get no answer
   std::function<Bytes(const std::string&)> extra;  // answers before the defaults
 
   void SetUp() override {
@@ -153,7 +154,7 @@ struct ALC8500Rig : FakeClockFixture {
     peer->script = [this](const Bytes& w) {
       const std::string c = Cmd(w);
       sent.push_back(c);
-      if (silent) return TFakeSerialPeer::Answers{};
+      if (silent || (!mute.empty() && c.rfind(mute, 0) == 0)) return TFakeSerialPeer::Answers{};
       const Bytes a = Answer(c);
       if (a.empty()) return TFakeSerialPeer::Answers{};
       return TFakeSerialPeer::Answers{{NormalToELV(a)}};
@@ -640,6 +641,69 @@ TEST_F(ALC8500Rig, ADatabaseTransferRunsUntilItsLastAnswer) {
   LogStream_DatensatzUpdate(ActiveSession(), *stream);  // as showing the newest data set does
   EXPECT_EQ(stream->DataSetCount(), 1);
   EXPECT_TRUE(host.shown.empty());
+}
+
+// The same for the walks of "Abrufen", "Setzen" and "Logger abfragen" with no channel active:
+// "Daten auslesen" pressed while their last answer is on its way is refused naming them (before,
+// the read-out took that answer for its first block and data set 1 came out of the wrong blocks);
+// pressed once the answer came, the read-out takes the whole data set into one data set.
+TEST_F(ALC8500Rig, AReadOutWaitsForTheLastAnswerOfAnotherAction) {
+  Bytes info = B({0x02, 'i', 0}) + W(1250);
+  const int marks[11] = {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700};
+  for (int m : marks) info += W(m);
+  info += B({0x03});
+  blocks[12] = Records(100);
+  blocks[13] = Records(100, 3000);
+  blocks[14] = Records(100, 3200);
+  struct TCase {
+    const char* action;
+    std::function<std::string()> start;
+    std::string last;  // the command whose answer is the walk's last
+  };
+  const TCase cases[] = {
+      {"Abrufen", [&] { return tb->ParamRead(); }, "j"},
+      {"Setzen", [&] { return tb->ParamWrite(); }, "J"},
+      {"Logger abfragen", [&] { return tb->LoggerQuery(); }, B({'i', 3})},
+  };
+  extra = [&](const std::string& cmd) { return cmd[0] == 'i' && cmd[1] == 0 ? info : Bytes(); };
+  tb->Shown(true);
+  Run();
+  tb->LoggerQuery();
+  Run();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.action);
+    const size_t before = rx->Records(0).size();
+    TQXLogMemoryStream* stream = ActiveSession().Stream(0);
+    ASSERT_NE(stream, nullptr);
+    LogStream_DatensatzUpdate(ActiveSession(), *stream);
+    const int setsBefore = stream->DataSetCount();
+    std::string told = "-";
+    extra = [&](const std::string& cmd) {
+      if (cmd.substr(0, c.last.size()) == c.last && told == "-") told = tb->LoggerRead(0, 1);
+      return cmd[0] == 'i' && cmd[1] == 0 ? info : Bytes();
+    };
+    ASSERT_EQ(c.start(), "");
+    Run(5000);
+    EXPECT_EQ(told, "Es läuft gerade \"" + std::string(c.action) + "\": bitte warten, bis es beendet ist. Es wurde nichts gesendet.");
+    EXPECT_EQ(tb->Running(), "");
+    EXPECT_EQ(rx->Records(0).size(), before);
+    sent.clear();
+    ASSERT_EQ(tb->LoggerRead(0, 1), "");
+    Run(5000);
+    EXPECT_EQ(sent, (std::vector<std::string>{B({'v', 0, 0, 12}), B({'v', 0, 0, 13}), B({'v', 0, 0, 14})}));
+    EXPECT_EQ(rx->Records(0).size(), before + 201);
+    LogStream_DatensatzUpdate(ActiveSession(), *stream);
+    EXPECT_EQ(stream->DataSetCount(), setsBefore + 1);
+  }
+  // A last answer that never comes (its walk has no time-out) is no longer due after the silence
+  // time-out's length: the window is free again.
+  mute = "j";
+  ASSERT_EQ(tb->ParamRead(), "");
+  Run(1000);
+  EXPECT_EQ(tb->Running(), "Abrufen");
+  Run(TQXSendTable::kSilenceMs);
+  EXPECT_EQ(tb->Running(), "");
+  EXPECT_EQ(tb->LoggerRead(0, 1), "");
 }
 
 TEST_F(ALC8500Rig, SilenceEndsTheExchangeAndAReadOut) {

@@ -141,6 +141,45 @@ TEST(PicolarioReadOut, ReadsAcknowledgedBlocksUntilTheLast) {
   EXPECT_EQ(r.rx->evaluated.size(), 22u);
 }
 
+// The count pressed during a read-out, and the read-out pressed while the count is asked for, are
+// refused naming what runs, and nothing is sent for them: the count's AAh pairs would meet the
+// read-out's acceptances and take over its request loop. The read-out comes whole.
+TEST(PicolarioReadOut, CountAndReadOutWaitForEachOther) {
+  PicoRig r;
+  r.blocks = {Block(Records(10)), Block(Records(10, 110)), Block(Records(2, 120))};
+  r.tb->AnzahlLogsLesen();
+  r.host.Advance(100);
+  // The read-out, its first block on its way when the count is pressed.
+  r.peer->script = [&r, inner = r.peer->script](const Bytes& w) {
+    TFakeSerialPeer::Answers a = inner(w);
+    if (w.size() == 2 && static_cast<uint8_t>(w[0]) == 0xAA) {
+      r.peer->written.clear();
+      r.tb->AnzahlLogsLesen();
+      EXPECT_TRUE(r.peer->written.empty()) << "the count was sent during the read-out";
+    }
+    return a;
+  };
+  r.tb->AufzeichnungLesen();
+  r.host.Advance(3000);
+  ASSERT_EQ(r.host.shown.size(), 1u);
+  EXPECT_EQ(r.host.shown[0].text,
+            "Es läuft gerade \"Aufzeichnung auslesen\": bitte warten, bis es beendet ist. Es wurde nichts gesendet.");
+  EXPECT_EQ(r.rx->Records(0).size(), 22u);
+  EXPECT_FALSE(r.tb->Reading());
+
+  // The count asked for, its answer not yet come: "Aufzeichnung auslesen" sends nothing.
+  PicoRig c;
+  c.count.clear();
+  c.tb->AnzahlLogsLesen();
+  c.tb->View().Aufzeichnungen = 1;  // known from an earlier count
+  c.peer->written.clear();
+  c.tb->AufzeichnungLesen();
+  ASSERT_EQ(c.host.shown.size(), 1u);
+  EXPECT_NE(c.host.shown[0].text.find("Es läuft gerade \"Anzahl Aufzeichnungen auslesen\""), std::string::npos);
+  EXPECT_TRUE(c.peer->written.empty());
+  EXPECT_FALSE(c.tb->Reading());
+}
+
 // Released while the block answering the last acceptance is on its way: the block is taken (its
 // records are evaluated) and no further acceptance goes out.
 TEST(PicolarioReadOut, AReleaseTakesTheBlockAnsweringTheLastAcceptance) {
