@@ -644,7 +644,7 @@ TEST_F(SimulatorPty, TelegramsArriveAtTheOtherEnd) {
 
   // The values in the decimal sign of the locale the test runs under.
   const auto shown = [point = QLocale().decimalPoint().toStdString()](std::string t) {
-    for (size_t p; (p = t.find("0.")) != std::string::npos;) t.replace(p + 1, 1, point);
+    for (size_t p = t.find("0."); p != std::string::npos; p = t.find("0.", p + 1)) t.replace(p + 1, 1, point);
     return t;
   };
   form->SimTimerTimer();

@@ -339,7 +339,8 @@ TReadOut PicolarioReadOut() {
     auto* w = s.WindowOf<TForm_Picolario_Toolbox>();
     ASSERT_NE(w, nullptr);
     w->Picolario_AnzahlLogsLesen->click();
-    s.Pump(600, 100);
+    // Until the count came (a loaded machine answers late), within the count's own 20 s.
+    for (int t = 0; t < 20000 && w->AufzeichnungCombo->count() == 0; t += 100) s.Pump(100, 100);
     ASSERT_EQ(w->AufzeichnungCombo->count(), 2);
   };
   r.other = [](TReadOutCut& s) -> QAbstractButton* {
