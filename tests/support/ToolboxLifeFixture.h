@@ -97,8 +97,9 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   // has reached the device and is answered, and every byte the device sent has been handed on to
   // the program, with nothing left for the program to do (a loaded machine delivers late, and an
   // answer taken after the next step began would be taken as that step's). Bounded, for bytes that
-  // can never arrive (a port closed under them).
-  void Settle() {
+  // can never arrive (a port closed under them). A session over another port (a USB HID device)
+  // waits for its own traffic too.
+  virtual void Settle() {
     QElapsedTimer total;
     total.start();
     for (int calm = 0; calm < 2 && total.elapsed() < kSettleBoundMs;) {

@@ -251,8 +251,8 @@ class TReadOutCut : public TToolboxLifeSession {
     Settle();
   }
   // The bytes under way arrive; a USB HID device's reports too: read by the port's thread and
-  // taken in on the main thread.
-  void Settle() {
+  // taken in on the main thread (also within Pump).
+  void Settle() override {
     TToolboxLifeSession::Settle();
     if (path.empty()) return;
     Bus().WaitRead(path);
@@ -856,7 +856,8 @@ void WayOut(TReadOutCut& s, const TReadOut& r, TWay way, const std::string& file
     case TWay::History:
     case TWay::Drop: {
       // Refused with one message, the read-out running on and nothing of it lost; then the
-      // port's close ends it.
+      // port's close ends it. What was under way is taken in first (a loaded machine delivers late).
+      s.Settle();
       const int64_t before = s.Reached();
       s.TakeMessages();
       const std::string other = s.OtherDeviceRecording();

@@ -10,6 +10,7 @@
 #include "LogStream.h"
 #include "RecordView.h"
 #include "Session.h"
+#include "ShownNumbers.h"
 #include "ToolboxPort.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,8 @@ TEST(ALC8500Driver, DecodesStateTablesAndValidity) {
   d.CurrentChannel = 2;
   d.KonvertierenGeratedaten(true, false, T(20, 60, 2, 0x0E10, 0x1388, 0x186A0), -1, 0, 1000, live, values);
   ASSERT_EQ(live.LiveDatenGrid.RowCount(), 5);
-  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), " 3.60 V");
-  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 3), " 1.80 W");
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), qxtest::Shown(" 3.60 V"));
+  EXPECT_EQ(live.LiveDatenGrid.Cell(1, 3), qxtest::Shown(" 1.80 W"));
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 4), "    10 mAh");
   FuzzDriver(d, {T(20, 60, 0), T(20, 60, 2), T(0, 255, 1)}, 300, 7);
 }
@@ -211,7 +212,7 @@ TEST_F(ALC8500Rig, IdleWalksByFirmware) {
   EXPECT_EQ(tb->FirmwareMain(), 2);
   EXPECT_FALSE(tb->TimeOutArmed());
   EXPECT_EQ(tb->View().Caption, "ELV ALC 8500 Toolbox");
-  EXPECT_EQ(tb->View().Status[0].Temperatur, "23.50 °C");
+  EXPECT_EQ(tb->View().Status[0].Temperatur, qxtest::Shown("23.50 °C"));
   EXPECT_EQ(tb->View().GeraeteTyp, "ALC 8500 (98)");
   EXPECT_EQ(tb->View().SerienNr, "0012345678");
   EXPECT_TRUE(tb->View().ParamWriteEnabled);
@@ -249,7 +250,7 @@ TEST_F(ALC8500Rig, ChannelStartSendsParametersAndRepeatsMeasurements) {
   Run(10000);
   EXPECT_EQ(Letters(sent), (std::vector<std::string>{"u", "a0", "a1", "a2", "a3", "t", "m1"}));
   EXPECT_EQ(rx->Records(1).size(), 1u);
-  EXPECT_EQ(tb->View().Status[1].Spannung, "12.00 V");
+  EXPECT_EQ(tb->View().Status[1].Spannung, qxtest::Shown("12.00 V"));
   EXPECT_EQ(tb->CanStart(2), "Kanal ist aktiv !");
   EXPECT_EQ(tb->RecordChannel(2), "Kanal wird schon aufgezeichnet !");
   sent.clear();
@@ -307,10 +308,10 @@ TEST_F(ALC8500Rig, ReceivePathReusesThePreviousMeasurementForAnAnswerThatDoesNot
   ASSERT_EQ(rx->Records(0).size(), 1u);
   const Bytes& t = rx->evaluated.back();
   EXPECT_EQ(t.substr(6, 3), B({60, 0x02, 'm'}));
-  EXPECT_EQ(t.substr(19), "23.50");  // channel 1 carries the temperature
+  EXPECT_EQ(t.substr(19), qxtest::Shown("23.50"));  // channel 1 carries the temperature
   const TStringGrid& g = rx->Live().LiveDatenGrid;
   EXPECT_EQ(g.RowCount(), 6);
-  EXPECT_EQ(g.Cell(1, 1), "12.00 V");
+  EXPECT_EQ(g.Cell(1, 1), qxtest::Shown("12.00 V"));
 
   // No data, a foreign channel's or a short measurement to the pending request: the channel's
   // previous measurement stands in, at the next charge time, in the same data set.
@@ -774,7 +775,7 @@ TEST(ALC8500Protocol, Decoders) {
   tb.Decode_Temp();
   EXPECT_EQ(tb.View().Status[0].Temperatur, "NC");
   EXPECT_EQ(tb.Akkutemperatur, 0);
-  EXPECT_EQ(tb.View().NetzteilTemp, "30.00 °C");
+  EXPECT_EQ(tb.View().NetzteilTemp, qxtest::Shown("30.00 °C"));
 
   tb.LastAnswer = B({0x02, 'd', 5}) + Bytes(9, ' ') + B({1, 4}) + DW(20000000) + W(5000) + W(10000) + W(600) + B({1, 0x03});
   tb.Decode_DataBase();
@@ -856,7 +857,7 @@ TEST(ALC8500Protocol, PageRules) {
   EXPECT_TRUE(ni.NiType);
   EXPECT_EQ(ni.ZZ, 10);
   EXPECT_EQ(ni.LS, 1500);
-  EXPECT_EQ(ni.TextLEEG, "0.4 % -dU");
+  EXPECT_EQ(ni.TextLEEG, qxtest::Shown("0.4 % -dU"));
   TQXALC8500ParamPage li = ALC8500ParamPageOf(p, atLiPo, 1);
   EXPECT_FALSE(li.Fw2);
   EXPECT_EQ(li.ZZ, 2);

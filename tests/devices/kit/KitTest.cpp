@@ -7,6 +7,7 @@
 #include "PauseSmoother.h"
 #include "ProgramSettings.h"
 #include "RecordView.h"
+#include "ShownNumbers.h"
 #include "SysUtils.h"
 #include "ToolboxOptions.h"
 
@@ -232,22 +233,22 @@ TEST(LiveBlock, FillsGaugesDigitsRowsAndBars) {
 
 TEST(LiveBlock, ChargerTextsForDigitsAndFloatPanel) {
   EXPECT_EQ(SignedChargerTexts(12.6, 1.5, 300.6, "-"),
-            (std::array<std::string, 3>{"12.600 V", "-1.500 A", "-301 mAh"}));
-  EXPECT_EQ(ChargerTexts(4.2, 0.25, 1234.5), (std::array<std::string, 3>{"4.200 V", "0.250 A", "1234.5 mAh"}));
+            (std::array<std::string, 3>{qxtest::Shown("12.600 V"), qxtest::Shown("-1.500 A"), "-301 mAh"}));
+  EXPECT_EQ(ChargerTexts(4.2, 0.25, 1234.5), (std::array<std::string, 3>{qxtest::Shown("4.200 V"), qxtest::Shown("0.250 A"), qxtest::Shown("1234.5 mAh")}));
   LiveDisplays live;
   TQXLiveBlock(live, {}, 10)
       .ChargerRows(42, 12.5, 1.25, 300.4, 15.625, "-")
       .ChargerInputRows(1.5, 11.5, 4.25, 0.5, ShortNumber(7, " mAh"));
   const std::vector<std::pair<std::string, std::string>> rows = {
-      {"Zeit", "42"},           {"Spannung", "12.5 V"}, {"Strom", "-1.25 A"},           {"Ladung", "300 mAh"},
-      {"Leistung", "15.625 W"}, {"Sekunden", "1.5"},    {"Eingangsspannung", "11.5 V"}, {"Spannung am Akku", "4.25 V"},
-      {"Strom", "0.5 A"},       {"Ladung", "7 mAh"}};
+      {"Zeit", "42"},           {"Spannung", qxtest::Shown("12.5 V")}, {"Strom", qxtest::Shown("-1.25 A")},           {"Ladung", "300 mAh"},
+      {"Leistung", qxtest::Shown("15.625 W")}, {"Sekunden", qxtest::Shown("1.5")},    {"Eingangsspannung", qxtest::Shown("11.5 V")}, {"Spannung am Akku", qxtest::Shown("4.25 V")},
+      {"Strom", qxtest::Shown("0.5 A")},       {"Ladung", "7 mAh"}};
   for (int r = 0; r < 10; ++r) {
     EXPECT_EQ(live.LiveDatenGrid.Cell(0, r), rows[static_cast<size_t>(r)].first);
     EXPECT_EQ(live.LiveDatenGrid.Cell(1, r), rows[static_cast<size_t>(r)].second);
   }
   SetChargerFloatPanel(live, SignedChargerTexts(12.6, 1.5, 300, "+"));
-  EXPECT_EQ(live.FloatPanel.Text, "12.600 V\r\n+1.500 A\r\n+300 mAh");
+  EXPECT_EQ(live.FloatPanel.Text, qxtest::Shown("12.600 V\r\n+1.500 A\r\n+300 mAh"));
 }
 
 // Telegrams come faster than anyone reads the displays: the gauges take every number at once,
@@ -260,21 +261,21 @@ TEST(LiveBlock, GaugeCaptionsAreMadeWhenRead) {
   }
   EXPECT_EQ(live.Gauges[0].Caption2, "");  // nothing made yet
   EXPECT_EQ(live.Gauges[0].Value, 11);
-  EXPECT_EQ(live.LCDText(1).Text, "11.000 V");
+  EXPECT_EQ(live.LCDText(1).Text, qxtest::Shown("11.000 V"));
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "11 V");
-  EXPECT_NE(live.Gauge(1).Caption2.find("(min : 10.000) (max : 12.500)"), std::string::npos);
-  EXPECT_NE(live.Gauges[3].Caption2.find("(max : 12.500)"), std::string::npos);
+  EXPECT_NE(live.Gauge(1).Caption2.find(qxtest::Shown("(min : 10.000) (max : 12.500)")), std::string::npos);
+  EXPECT_NE(live.Gauges[3].Caption2.find(qxtest::Shown("(max : 12.500)")), std::string::npos);
 
   // A direct write after the gauges keeps its caption; dropped captions are not made later.
   ShowChargerGauges(live, 13, 1, 1, 1);
   SetGaugeValue(live.Gauge(2), 7);
   live.FlushTexts();
-  EXPECT_NE(live.Gauges[1].Caption2.find("(max : 7.000)"), std::string::npos);
-  EXPECT_NE(live.Gauges[0].Caption2.find("(max : 13.000)"), std::string::npos);
+  EXPECT_NE(live.Gauges[1].Caption2.find(qxtest::Shown("(max : 7.000)")), std::string::npos);
+  EXPECT_NE(live.Gauges[0].Caption2.find(qxtest::Shown("(max : 13.000)")), std::string::npos);
   ShowChargerGauges(live, 14, 1, 1, 1);
   live.DropTexts();
   live.FlushTexts();
-  EXPECT_EQ(live.Gauges[0].Caption2.find("14.000"), std::string::npos);
+  EXPECT_EQ(live.Gauges[0].Caption2.find(qxtest::Shown("14.000")), std::string::npos);
   EXPECT_EQ(live.Gauges[0].Value, 14);
 }
 
@@ -284,7 +285,7 @@ TEST(LiveBlock, DigitsAndRowsFromNumbersAreMadeWhenReadAndLaterWritesWin) {
   LiveDisplays live;
   TQXLiveBlock(live, {12, 2, 300, 24}, SignedChargerTexts(12, 2, 300, "-"), 5).ChargerRows(7, 12, 2, 300, 24, "-");
   EXPECT_EQ(live.LCDTexts[0].Text, "");  // nothing made before a read
-  EXPECT_EQ(live.LCDText(2).Text, "-2.000 A");
+  EXPECT_EQ(live.LCDText(2).Text, qxtest::Shown("-2.000 A"));
   EXPECT_EQ(live.LiveDatenGrid.Row(2), (std::vector<std::string>{"Strom", "-2 A"}));
 
   // Later texts over pending numbers: big digits, a grid row, a single cell.
@@ -303,12 +304,12 @@ TEST(LiveBlock, DigitsAndRowsFromNumbersAreMadeWhenReadAndLaterWritesWin) {
   live.LiveDatenGrid.SetRowCount(5);
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 4), "");
   EXPECT_EQ(live.LiveDatenGrid.Cell(1, 1), "14 V");
-  EXPECT_EQ(live.LCDText(3).Text, "500.5 mAh");
+  EXPECT_EQ(live.LCDText(3).Text, qxtest::Shown("500.5 mAh"));
   live.LCDTexts[0].Text = "0.000";
   TQXLiveBlock(live, ChargerTexts(15, 5, 600), 5);
   live.DropTexts();
   EXPECT_EQ(live.LCDText(1).Text, "0.000");
-  EXPECT_EQ(live.LCDText(3).Text, "500.5 mAh");
+  EXPECT_EQ(live.LCDText(3).Text, qxtest::Shown("500.5 mAh"));
 }
 
 // The numbers a driver hands on make the same texts its own formatting made: Format patterns of
@@ -323,18 +324,18 @@ TEST(LiveBlock, NumbersMakeTheTextsOfTheirPatterns) {
       {FormatNumber(-42, "%8d mAh"), Format("%8d mAh", {int64_t{-42}})},
       {FormatNumber(7, "%2d"), " 7"},
       {FormatNumber(3.5, "100%% %3.1f"), Format("100%% %3.1f", {3.5})},
-      {FormatNumber(1.5, "Version %1.1f"), "Version 1.5"},
+      {FormatNumber(1.5, "Version %1.1f"), qxtest::Shown("Version 1.5")},
       {FormatNumber(2, ""), ""},
       {FixedNumber(4.2057, 3, " V"), FormatFloat("0.000", 4.2057) + " V"},
       {FixedNumber(480.6, 0, " mAh"), "481 mAh"},
-      {FloatNumber(2.5, "0.000\" A\""), "2.500 A"},
-      {FloatNumber(11.1, "0.00", " W"), "11.10 W"},
+      {FloatNumber(2.5, "0.000\" A\""), qxtest::Shown("2.500 A")},
+      {FloatNumber(11.1, "0.00", " W"), qxtest::Shown("11.10 W")},
       {WholeNumber(25, " °C "), "25 °C "},
       {TGridNumber{.Value = 0.125}, FloatToStr(0.125)},
-      {UnitNumber(3.14159, 2, "Nm"), "3.14 Nm"},
+      {UnitNumber(3.14159, 2, "Nm"), qxtest::Shown("3.14 Nm")},
       {UnitNumber(42, 0, ""), "42 "},
       {TrimmedNumber(20, "%6.3f", "°C"), "20 °C"},
-      {TrimmedNumber(-1.25, "%6.3f", "A"), "-1.25 A"},
+      {TrimmedNumber(-1.25, "%6.3f", "A"), qxtest::Shown("-1.25 A")},
       {HexBytes(std::string("\x16\x08\x7F", 3)), "16087F"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.number.Text(), c.text) << c.text;
@@ -352,11 +353,11 @@ TEST(LiveBlock, SingleGaugesDigitsAndPanelFromNumbersAreMadeWhenRead) {
   ShowGauge(live, 5, 1);  // no such gauge
   EXPECT_EQ(live.Gauges[3].Caption2, "");
   EXPECT_EQ(live.Gauges[3].Value, 6);
-  EXPECT_NE(live.Gauge(4).Caption2.find("(min : 3.000) (max : 9.000)"), std::string::npos);
-  EXPECT_EQ(live.LCDText(1).Text, "6.000");
-  EXPECT_EQ(live.LCDText(2).Text, "6.0 A");
+  EXPECT_NE(live.Gauge(4).Caption2.find(qxtest::Shown("(min : 3.000) (max : 9.000)")), std::string::npos);
+  EXPECT_EQ(live.LCDText(1).Text, qxtest::Shown("6.000"));
+  EXPECT_EQ(live.LCDText(2).Text, qxtest::Shown("6.0 A"));
   EXPECT_EQ(live.LCDText(3).Text, "6 mAh");
-  EXPECT_EQ(live.FloatPanel.Text, "6.000 V\r\n1.000 A\r\n2 mAh");
+  EXPECT_EQ(live.FloatPanel.Text, qxtest::Shown("6.000 V\r\n1.000 A\r\n2 mAh"));
   SetChargerFloatPanel(live, ChargerTexts(7, 1, 2));
   SetFloatPanel(live, -1, -1, "Text");
   EXPECT_EQ(live.FloatPanel.Text, "Text");
@@ -365,10 +366,10 @@ TEST(LiveBlock, SingleGaugesDigitsAndPanelFromNumbersAreMadeWhenRead) {
                      {FloatNumber(8.25, "0.000", " V"), FloatNumber(98.8, "0.00", " %"),
                       TGridNumber{.Value = 3.5, .Prefix = "Leer ", .Suffix = " V", .Pattern = "0.000"}},
                      "Mode: Equal", 91);
-  EXPECT_EQ(live.FloatPanel.Text, "8.250 V\r\n98.80 %\r\nLeer 3.500 V\r\nMode: Equal");
+  EXPECT_EQ(live.FloatPanel.Text, qxtest::Shown("8.250 V\r\n98.80 %\r\nLeer 3.500 V\r\nMode: Equal"));
   EXPECT_EQ(live.FloatPanel.Height, 91);
   SetFloatPanelLines(live, {FloatNumber(1, "0.0", " V")});
-  EXPECT_EQ(live.FloatPanel.Text, "1.0 V");
+  EXPECT_EQ(live.FloatPanel.Text, qxtest::Shown("1.0 V"));
   SetFloatPanelLines(live, {}, "0.000 A");
   EXPECT_EQ(live.FloatPanel.Text, "0.000 A");
   EXPECT_EQ(live.FloatPanel.Height, 91);

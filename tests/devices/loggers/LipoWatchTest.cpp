@@ -1,6 +1,7 @@
 // SM LipoWatch: variable-length records through the real receive path (length byte, cells,
 // servo pulses, live stamp), the settings codecs, and the engine's LipoWatch policy against a
 // scripted logger (frames, cluster sizes per command, RTS/DTR, progress in bytes).
+#include "ShownNumbers.h"
 #include "SMLoggerTestSupport.h"
 #include "Session.h"
 
@@ -108,8 +109,8 @@ TEST(LipoWatchSettings, FramesAndBlock) {
 }
 
 TEST(LipoWatchSettings, MemoryUse) {
-  EXPECT_EQ(LipoWatchMemoryText(524160, false), "50.000 %");
-  EXPECT_EQ(LipoWatchMemoryText(1048320, false), "100.000 %");
+  EXPECT_EQ(LipoWatchMemoryText(524160, false), qxtest::Shown("50.000 %"));
+  EXPECT_EQ(LipoWatchMemoryText(1048320, false), qxtest::Shown("100.000 %"));
   EXPECT_EQ(LipoWatchMemoryText(1048321, false), "Error! Bitte Speicher löschen!");
 }
 

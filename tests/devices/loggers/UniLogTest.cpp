@@ -2,6 +2,7 @@
 // settings codecs, and the command engine against a scripted logger (read-out, clear, live
 // query, give-up), with cut and garbage answers.
 #include "ForwardingHost.h"
+#include "ShownNumbers.h"
 #include "SMLoggerTestSupport.h"
 #include "Session.h"
 
@@ -148,10 +149,10 @@ TEST(UniLogSettings, BlockAndWriteFrameRoundTrip) {
 }
 
 TEST(UniLogSettings, MemoryUse) {
-  EXPECT_EQ(UniLogMemoryText(12960, false), "50.00 %");
-  EXPECT_EQ(UniLogMemoryText(25920, false), "100.00 %");
+  EXPECT_EQ(UniLogMemoryText(12960, false), qxtest::Shown("50.00 %"));
+  EXPECT_EQ(UniLogMemoryText(25920, false), qxtest::Shown("100.00 %"));
   EXPECT_EQ(UniLogMemoryText(25921, false), "Error! Bitte Speicher löschen!");
-  EXPECT_EQ(UniLogMemoryText(0, true), "0.00 %");
+  EXPECT_EQ(UniLogMemoryText(0, true), qxtest::Shown("0.00 %"));
 }
 
 // --- The engine against a scripted logger ----------------------------------------------------
