@@ -9,6 +9,7 @@
 #include "QXMain.h"
 #include "QXTranslator.h"
 #include "platform/QtHost.h"
+#include "platform/input/FieldInput.h"
 #include "SplashScreen.h"
 #include "Startup.h"
 #include "ToolboxWindowFactory.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv) {
   TQXApplication app(argc, argv);
   QApplication::setApplicationName("Quorvix");
+  field_input::Install(&app);  // the wheel and typed text, in every window
   TQtHost host;
   SetHost(&host);
   InstallQtMessageTranslator();

@@ -155,6 +155,7 @@ TEST(NumberField, EveryOtherEndOfTheEditNamesARefusedText) {
       tabs.addTab(other, QStringLiteral("Kanal 2"));
       tabs.show();
       tabs.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&tabs));  // the wheel steps only the field with the focus
       field->setFocus(Qt::OtherFocusReason);
       QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(field, refused ? QStringLiteral("12,") : QStringLiteral("12"));
