@@ -1,9 +1,10 @@
 #pragma once
 // How the fields of every window meet the mouse wheel and typed text, one rule set for each of
 // the programs (Quorvix, Framesmith, the Installer), installed once at the program's start:
-// - A field (number or date field, list box, slider) takes the wheel only while it has the focus,
-//   which a click into it or Tab gives it. Without the focus the wheel leaves its value alone and
-//   goes on to what holds the field (a list or a page scrolls), and it gives the field no focus.
+// - A field (number or date field, list box, slider) takes the wheel only while it has the focus
+//   the user gave it: a click into it, Tab or its label's shortcut (not the focus a window opens
+//   with). Otherwise the wheel leaves its value alone and goes on to what holds the field (a list
+//   or a page scrolls), and it gives the field no focus.
 // - An editable list box keeps the text the user types: nothing completes it to an entry it
 //   begins, so a number, an interval, a port, an address or a format stays as typed. A box of
 //   names (NameBox) may go on completing a known name.

@@ -1,7 +1,8 @@
 // The rules every program installs at its start (platform/input/FieldInput.h), on a small window:
 // a page taller than its scroll area holding a field of each kind the rules govern. The wheel over
-// a field without the focus scrolls the page, leaves the field's value and gives it no focus; once
-// the field is clicked into, the wheel steps it. An editable value box keeps a typed start of its
+// a field without the focus scrolls the page, leaves the field's value and gives it no focus, and the
+// wheel over a field that holds the focus a window opened with leaves it too; once the field is
+// clicked into or tabbed to, the wheel steps it. An editable value box keeps a typed start of its
 // entry, also one made editable after it was shown; a box of names completes it. Without the rules
 // (the toolkit's own behaviour) the same walk finds every field changed or focused by the wheel
 // and the interval completed.
@@ -65,14 +66,33 @@ TEST(FieldInput, TheWheelStepsAFieldOnlyOnceItIsClickedIntoAndElseScrollsItsPage
   for (QWidget* field : p.fields) {
     SCOPED_TRACE(field_walk::Describe(field));
     EXPECT_EQ(field_walk::WheelOver(field), "");
-    // Clicked into where it shows, the field takes the wheel (the page stays).
+    QScrollBar* bar = p.area.verticalScrollBar();
+    // The focus a window opens with, or that the program gives, is not the user's.
+    p.area.ensureWidgetVisible(field);
+    field->setFocus(Qt::ActiveWindowFocusReason);
+    ASSERT_TRUE(field_walk::FocusWithin(field));
+    QString shown = field_walk::ValueOf(field);
+    for (const int notch : {1, -1}) field_walk::TurnWheel(field, notch);
+    EXPECT_EQ(field_walk::ValueOf(field), shown) << "the wheel stepped a field the user did not focus";
+    // Clicked into where it shows (it holds the focus already), the field takes the wheel and the
+    // page stays.
     p.area.ensureWidgetVisible(field);
     ASSERT_TRUE(field_walk::ClickInto(field));
-    QScrollBar* bar = p.area.verticalScrollBar();
-    const int scrolled = bar->value();
-    const QString before = field_walk::ValueOf(field);
+    int scrolled = bar->value();
+    shown = field_walk::ValueOf(field);
     field_walk::TurnWheel(field, -1);
-    EXPECT_NE(field_walk::ValueOf(field), before) << "a focused field takes the wheel";
+    EXPECT_NE(field_walk::ValueOf(field), shown) << "a field clicked into takes the wheel";
+    EXPECT_EQ(bar->value(), scrolled);
+    // Left, then tabbed to, the field takes the wheel.
+    p.other->setFocus(Qt::MouseFocusReason);
+    for (int i = 0; i < 20 && !field_walk::FocusWithin(field); ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(field_walk::FocusWithin(field));
+    p.area.ensureWidgetVisible(field);
+    scrolled = bar->value();
+    shown = field_walk::ValueOf(field);
+    field_walk::TurnWheel(field, 1);  // back the other way
+    EXPECT_NE(field_walk::ValueOf(field), shown) << "a field tabbed to takes the wheel";
     EXPECT_EQ(bar->value(), scrolled);
   }
 }
