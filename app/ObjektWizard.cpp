@@ -5,6 +5,7 @@
 #include "platform/NumberField.h"
 #include "platform/QtText.h"
 #include "platform/Retranslate.h"
+#include "platform/input/FieldInput.h"
 #include "SysUtils.h"
 
 #include <QComboBox>
@@ -220,6 +221,9 @@ void TObjektWizardForm::BuildMotorPage() {
   MotorBezeichnung = Named(new QLineEdit(p), "ObjektAssistentMotorBezeichnung");
   MotorTyp = Combo(p, "ObjektAssistentMotorTyp", {"Innenläufer BL", "Aussenläufer BL", "Bürstenmotor"}, true);
   MotorDatenlogger = Combo(p, "ObjektAssistentMotorDatenlogger", LoggerNames(), true);
+  // Boxes of names: a known name may be completed as the user types.
+  field_input::NameBox(MotorTyp);
+  field_input::NameBox(MotorDatenlogger);
   MotorDatum = DateEdit(p, "ObjektAssistentMotorDatum");
   MotorBetriebsspannung = Named(new QLineEdit(p), "ObjektAssistentMotorBetriebsspannung");
   f->addRow(FieldLabel(p, QT_TR_NOOP("Bezeichnung")), MotorBezeichnung);
@@ -235,6 +239,7 @@ void TObjektWizardForm::BuildModelPage() {
   QFormLayout* f = FieldsPage(p, QT_TR_NOOP("Angaben zum Modell"));
   ModellBezeichnung = Named(new QLineEdit(p), "ObjektAssistentModellBezeichnung");
   ModellDatenlogger = Combo(p, "ObjektAssistentModellDatenlogger", LoggerNames(), true);
+  field_input::NameBox(ModellDatenlogger);
   ModellDatum = DateEdit(p, "ObjektAssistentModellDatum");
   f->addRow(FieldLabel(p, QT_TR_NOOP("Bezeichnung")), ModellBezeichnung);
   f->addRow(FieldLabel(p, QT_TR_NOOP("Datenlogger")), ModellDatenlogger);

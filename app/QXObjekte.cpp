@@ -15,6 +15,7 @@
 #include "platform/QtText.h"
 #include "RtfCodec.h"
 #include "platform/Retranslate.h"
+#include "platform/input/FieldInput.h"
 #include "StartupLogic.h"
 #include "SysUtils.h"
 
@@ -192,6 +193,7 @@ void TQXObjekte::BuildZusatzPages() {
       } else if (control == "MotorTyp" || control == "MotorDatenlogger" || control == "ModellDatenlogger") {
         auto* c = new QComboBox(page);
         c->setEditable(true);
+        field_input::NameBox(c);  // a known name may be completed as the user types
         c->addItems(control == "MotorTyp" ? motorTypen : logger);
         c->setCurrentIndex(-1);
         w = c;

@@ -10,6 +10,7 @@
 #include "QXTranslator.h"
 #include "platform/DesktopNumbers.h"
 #include "platform/QtHost.h"
+#include "platform/input/FieldInput.h"
 #include "SplashScreen.h"
 #include "Startup.h"
 #include "ToolboxWindowFactory.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   TQXApplication app(argc, argv);
   ApplyDesktopNumberFormat();
   QApplication::setApplicationName("Quorvix");
+  field_input::Install(&app);  // the wheel and typed text, in every window
   TQtHost host;
   SetHost(&host);
   InstallQtMessageTranslator();

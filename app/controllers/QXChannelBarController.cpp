@@ -61,7 +61,6 @@ TQXChannelBarController::TQXChannelBarController(QMainWindow& window, TCallbacks
   DataSetCombo->setObjectName("DatensatzCombo");
   DataSetCombo->setEditable(true);
   DataSetCombo->setInsertPolicy(QComboBox::NoInsert);
-  DataSetCombo->setCompleter(nullptr);  // completion would rename while typing
   DataSetCombo->setMinimumContentsLength(28);
   Bar->addWidget(DataSetCombo);
   DataSetForward = Bar->addAction(">");

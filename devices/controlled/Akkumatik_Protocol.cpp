@@ -383,10 +383,12 @@ std::string TQXAkkumatikRemote::LoweredNote(const TQXAkkumatikFields& before, bo
       {QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "Stromwahl"), &TQXAkkumatikFields::Stromwahl, StromwahlList(),
        StromwahlList()},
   };
+  // An entry is named when its text changed: a list refilled for another battery type keeps the
+  // index, so the same index may now stand for another entry ("PULS" becomes "FAST").
   for (const Choice& c : choices) {
-    const int was = before.*c.field, now = Fields.*c.field;
+    const std::string was = Entry(c.before, before.*c.field), now = Entry(c.now, Fields.*c.field);
     if (was == now || (typeChosen && c.field == &TQXAkkumatikFields::ChargeStopMode)) continue;
-    lines += "\n" + Substitute(T(QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "\"%1\": %2 wurde zu %3.")), {T(c.name), Entry(c.before, was), Entry(c.now, now)});
+    lines += "\n" + Substitute(T(QX_TRANSLATE_NOOP("TForm_Akkumatik_Toolbox", "\"%1\": %2 wurde zu %3.")), {T(c.name), was, now});
   }
   if (lines.empty()) return "";
   const std::string channel = Fields.Kanal1 ? "1" : "2";

@@ -49,8 +49,6 @@ TForm_PegasusProfi02_ToolBox::TForm_PegasusProfi02_ToolBox(QWidget* owner, IQXRe
     AmpCombo[i]->setEditable(true);
     AmpCombo[i]->addItems(items);
     AmpCombo[i]->setInsertPolicy(QComboBox::NoInsert);
-    // What is typed stays as typed: no list entry completes it ("2" would become "2,000").
-    AmpCombo[i]->setCompleter(nullptr);
     // Keys reach the box, which hands them to its line: the filter watches both.
     AmpCombo[i]->installEventFilter(this);
     AmpCombo[i]->lineEdit()->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include "LForm.h"
 #include "Place.h"
 #include "StartUp.h"
+#include "platform/input/FieldInput.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   if (action == TStartAction::StartUninstall) return StartUninstallCopy(self) ? 0 : 1;
 
   QApplication app(argc, argv);
+  field_input::Install(&app);  // the wheel and typed text, in every window
   UseQtGermanTexts(true); // the start questions are German
   if (action == TStartAction::AskQuestions) {
     if (QMessageBox::question(nullptr, "Installer", QCoreApplication::translate("TInstallForm", "Möchten Sie das Webupdate starten?")) !=

@@ -155,7 +155,9 @@ TEST(NumberField, EveryOtherEndOfTheEditNamesARefusedText) {
       tabs.addTab(other, QStringLiteral("Kanal 2"));
       tabs.show();
       tabs.activateWindow();
-      field->setFocus(Qt::OtherFocusReason);
+      // The wheel steps only the field the user gave the focus, as a click does.
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&tabs));
+      field->setFocus(Qt::MouseFocusReason);
       QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(field, refused ? QStringLiteral("12,") : QStringLiteral("12"));
       switch (end) {

@@ -1,7 +1,7 @@
 // Test entry for window-layer tests: one QApplication for the whole run (offscreen).
 #include "FreshProcessState.h"
-
 #include "platform/DesktopNumbers.h"
+#include "platform/input/FieldInput.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,8 +9,10 @@
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
-  // The program's own start: numbers in the signs of the locale the test runs under.
+  // As every program starts: numbers in the signs of the locale the test runs under, the fields'
+  // rules for the wheel and for typing.
   ApplyDesktopNumberFormat();
+  field_input::Install(&app);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FieldInputWalk.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,7 +89,7 @@ class EditorWindow : public ::testing::Test {
       static int argc = 1;
       static char name[] = "framesmith_ui_tests";
       static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
+      field_input::Install(new QApplication(argc, argv));  // as the program starts
     }
   }
 
@@ -169,6 +172,32 @@ TEST_F(EditorWindow, StartState) {
   EXPECT_FALSE(form->SimInspector()->IsItemHidden("Ch1Send"));
   EXPECT_TRUE(form->SimInspector()->IsItemHidden("Ch2Send"));
   EXPECT_EQ(form->SimInspector()->Value("Ch1Send"), "Channel will not be send !");
+}
+
+// A baud rate is a value typed into its list: the start of an entry ("1920" of "19200") typed key
+// by key into the editor a double-click opened stays as typed, and Enter takes it as typed.
+TEST_F(EditorWindow, ABaudRateTypedStaysAsTyped) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  TPropertyGrid* grid = Dev();
+  QTreeWidgetItem* item = grid->Item("COMBaudrate");
+  ASSERT_NE(item, nullptr);
+  grid->scrollToItem(item);
+  const QPoint cell(grid->header()->sectionViewportPosition(1) + grid->header()->sectionSize(1) / 2,
+                    grid->visualItemRect(item).center().y());
+  // A double-click: a click, then the second press (the toolkit's double-click event) and release.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+  QCoreApplication::processEvents();
+  auto* editor = qobject_cast<QComboBox*>(field_input::FieldOf(QApplication::focusWidget()));
+  ASSERT_NE(editor, nullptr) << "no list opened for the baud rate";
+  field_walk::TypeKeys(QStringLiteral("1920"));
+  EXPECT_EQ(editor->currentText(), QStringLiteral("1920"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();  // the grid takes the editor's text once the key is handled
+  EXPECT_EQ(Dev()->Value("COMBaudrate"), QStringLiteral("1920"));
 }
 
 TEST_F(EditorWindow, MakeCheckSaveAndReopen) {

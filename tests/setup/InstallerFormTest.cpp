@@ -1,5 +1,6 @@
 // The Installer's windows over the run core (offscreen), against a local update server.
 
+#include "platform/input/FieldInput.h"
 #include "InstallerFixture.h"
 
 #include "DefaultLocale.h"
@@ -69,7 +70,7 @@ class InstallerWindows : public ::testing::Test {
       static int argc = 1;
       static char name[] = "installer_ui_tests";
       static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
+      field_input::Install(new QApplication(argc, argv));  // as the program starts
     }
   }
 

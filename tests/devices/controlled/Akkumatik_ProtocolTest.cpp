@@ -141,6 +141,38 @@ TEST_F(AkkumatikRemoteTest, AChoiceThatLowersEnteredValuesNamesEach) {
   EXPECT_NE(restored.find("Nichts des Settings wurde geladen."), std::string::npos) << restored;
 }
 
+// A battery type switch keeps the charge mode's place in its list; where that place now holds
+// another entry, the note names the entry as it was and as it is (channel 1, program "LADEN").
+TEST_F(AkkumatikRemoteTest, ABatteryTypeSwitchNamesTheChargeModeWhoseEntryChanged) {
+  struct Case {
+    int from, ladeArt, to;
+    const char* told;  // the charge mode's line ("" : the note names no charge mode)
+  };
+  const Case cases[] = {
+      {1, 1, 4, "\"Ladeart\": PULS wurde zu FAST."},     // NIMH "PULS" -> Li36
+      {0, 1, 6, "\"Ladeart\": PULS wurde zu FAST."},     // NICD "PULS" -> LiFe
+      {1, 2, 5, "\"Ladeart\": REFLEX wurde zu NORMAL."},  // no third entry for lithium
+      {7, 1, 0, "\"Ladeart\": FAST wurde zu PULS."},     // IUxx "FAST" -> NICD
+      {4, 1, 5, ""},                                   // "FAST" stays "FAST"
+      {1, 0, 5, ""},                                   // "NORMAL" stays "NORMAL"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.ladeArt) + " -> " + std::to_string(c.to));
+    TQXAkkumatikRemote r(ActiveSession());
+    r.UserSetKanal(true);
+    r.UserSetAkkuTyp(c.from);
+    r.UserSetProgramm(0);
+    r.UserSetLadeArt(c.ladeArt);
+    const std::string told = r.UserSetAkkuTyp(c.to);
+    if (*c.told) {
+      EXPECT_EQ(told.rfind("Kanal 1 nimmt nicht, was eingegeben war:\n", 0), 0u) << told;
+      EXPECT_NE(told.find(std::string("\n") + c.told), std::string::npos) << told;
+    } else {
+      EXPECT_EQ(told.find("Ladeart"), std::string::npos) << told;
+    }
+  }
+}
+
 TEST_F(AkkumatikRemoteTest, FirstStartAndClosingWriteTheFile) {
   {
     TQXAkkumatikRemote r(ActiveSession());
