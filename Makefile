@@ -4,8 +4,9 @@ BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# ctest options of the German pass (empty: every test)
-GERMAN_PASS ?=
+# ctest options of the German pass: every test but those that set their locale themselves (the
+# three runs of a LOCALES program, the German desktop without the C library's locale)
+GERMAN_PASS ?= -E '\.(C|de_DE|de_DE_Qt)$$|^GermanDesktopWithoutCLocale/'
 
 .PHONY: all deps configure build test fuzz-replay fuzzers run clean
 
