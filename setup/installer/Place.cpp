@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -92,6 +93,38 @@ bool SetAside(const std::string& target, std::vector<TSetAside>& kept) {
   }
   return false;
 }
+// A file a placing step leaves beside its target while it runs: a set-aside copy
+// (".<name>.qxprev", ".<name>.qxprev<n>") or a file being written ("<name>.qxpart").
+bool IsPlacingLeftover(const std::string& name) {
+  if (name.size() > 7 && name.compare(name.size() - 7, 7, ".qxpart") == 0) return true;
+  const size_t at = name.rfind(".qxprev");
+  if (name.size() < 9 || name[0] != '.' || at == std::string::npos || at < 2) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 7), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes what an earlier run that was ended half way left below the install folder (links are
+// not followed): once a run ends, none of its set-aside copies is needed.
+void RemoveLeftovers(const std::string& base, std::vector<std::string>& log) {
+  std::vector<std::string> folders{base};
+  while (!folders.empty()) {
+    const std::string folder = WithSlash(folders.back());
+    folders.pop_back();
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) continue;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(d);
+    for (const auto& n : names) {
+      const std::string path = folder + n;
+      struct stat st{};
+      if (::lstat(path.c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) folders.push_back(path);
+      else if (S_ISREG(st.st_mode) && IsPlacingLeftover(n) && ::unlink(path.c_str()) == 0) log.push_back("Delete : " + path);
+    }
+  }
+}
 } // namespace
 
 TPlaceResult ExecutePlan(const TPlan& plan) {
@@ -102,6 +135,7 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
     return r;
   }
   r.Started = true;
+  RemoveLeftovers(base, r.Log);
   // The manifest grows with every step and records every folder the plan made, those above the
   // install folder and the manifest's own folder included, so that the uninstall can remove them
   // again when they are empty.
@@ -196,6 +230,14 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
     }
     for (auto it = setAside.rbegin(); it != setAside.rend(); ++it) {
       r.Log.push_back("Restore File : " + it->Target);
+      // A target whose step failed before replacing it is still the file kept aside: a rename onto
+      // the same file does nothing and would leave the copy.
+      struct stat aside{}, target{};
+      if (::lstat(it->Aside.c_str(), &aside) == 0 && ::lstat(it->Target.c_str(), &target) == 0 &&
+          aside.st_dev == target.st_dev && aside.st_ino == target.st_ino) {
+        ::unlink(it->Aside.c_str());
+        continue;
+      }
       if (::rename(it->Aside.c_str(), it->Target.c_str()) != 0)
         r.Log.push_back("Error : Cannot restore " + it->Target + " - kept as " + it->Aside + " - " + std::strerror(errno));
     }
