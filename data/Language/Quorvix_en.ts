@@ -11170,5 +11170,9 @@ Do you want to continue?</translation>
         <source>2nd Production-Test finished successful (genauer Text – siehe Kapitel 4)</source>
         <translation>2nd Production-Test finished successful (exact text: see chapter 4)</translation>
     </message>
+    <message>
+        <source>Datenübertragung beendet - %1 Messwerte empfangen</source>
+        <translation>Data transfer ended - %1 readings received</translation>
+    </message>
 </context>
 </TS>
