@@ -8220,6 +8220,10 @@ Select a different port and try again.</translation>
         <source>Kanal %1: &quot;%2&quot; wurde nicht gesetzt, der Lader bietet es zu seiner Einstellung nicht an. Der Lader behält &quot;%3&quot;.</source>
         <translation>Channel %1: &quot;%2&quot; was not set, the charger does not offer it with its setting. The charger keeps &quot;%3&quot;.</translation>
     </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
 </context>
 <context>
     <name>TObjektAuswaehlen</name>
