@@ -121,7 +121,8 @@ void RemoveLeftovers(const std::string& base, std::vector<std::string>& log) {
       struct stat st{};
       if (::lstat(path.c_str(), &st) != 0) continue;
       if (S_ISDIR(st.st_mode)) folders.push_back(path);
-      else if (S_ISREG(st.st_mode) && IsPlacingLeftover(n) && ::unlink(path.c_str()) == 0) log.push_back("Delete : " + path);
+      else if (S_ISREG(st.st_mode) && IsPlacingLeftover(n) && ::unlink(path.c_str()) == 0)
+        log.push_back("Delete : " + path);
     }
   }
 }

@@ -1268,7 +1268,8 @@ std::vector<std::string> PlacingLeftovers(const std::string& folder) {
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
     const std::string name = e.path().filename().string();
-    if (name.find(".qxprev") != std::string::npos || name.find(".qxpart") != std::string::npos) left.push_back(e.path());
+    if (name.find(".qxprev") != std::string::npos || name.find(".qxpart") != std::string::npos)
+      left.push_back(e.path());
   }
   return left;
 }
@@ -1289,7 +1290,8 @@ TEST_P(InstallOverPortableFolder, AFullDiskWhilePlacingLeavesEveryFileAsItWas) {
     return ExecutePlan(plan);
   };
   ASSERT_EQ(run.Run(), TRunResult::Failed) << testing::PrintToString(run.LogLines());
-  EXPECT_TRUE(Contains(run.LogLines(), "Error : Copy failed - " + inst + "quorvix")) << testing::PrintToString(run.LogLines());
+  EXPECT_TRUE(Contains(run.LogLines(), "Error : Copy failed - " + inst + "quorvix"))
+      << testing::PrintToString(run.LogLines());
   EXPECT_EQ(PlacingLeftovers(inst), std::vector<std::string>());
   const auto after = TreeOf(env.Root);
   for (const auto& [path, content] : before) {

@@ -328,8 +328,8 @@ TEST_F(InstallerWindows, ATypedHomeOrRelativeFolderIsTheUsersOwn) {
   const char* oldPath = std::getenv("PATH");
   const std::string savedPath = oldPath ? oldPath : "";
   ::setenv("PATH", (env.Root + "outside").c_str(), 1);
-  const std::pair<QString, std::string> folders[] = {{"~/Programme/Quorvix V2", env.Root + "home/Programme/Quorvix V2/"},
-                                                     {"Quorvix", env.Root + "home/Quorvix/"}};
+  const std::pair<QString, std::string> folders[] = {
+      {"~/Programme/Quorvix V2", env.Root + "home/Programme/Quorvix V2/"}, {"Quorvix", env.Root + "home/Quorvix/"}};
   for (const auto& [typed, where] : folders) {
     SCOPED_TRACE(typed.toStdString());
     messages.clear();

@@ -251,7 +251,10 @@ TEST_F(WTDL1Fixture, ATransferEndingInSilenceSaysHowManyRecordsCame) {
     size_t records;
   };
   const Case cases[] = {
-      {"pages, then silence", {Page({5, 6, 7, 0xFFF}), Page({8, 9})}, "Datenübertragung beendet - 5 Messwerte empfangen", 5},
+      {"pages, then silence",
+       {Page({5, 6, 7, 0xFFF}), Page({8, 9})},
+       "Datenübertragung beendet - 5 Messwerte empfangen",
+       5},
       {"empty pages, then silence", {Page({})}, "Datenübertragung beendet - 0 Messwerte empfangen", 0},
       {"silence", {}, "Timeout - Gerät nicht bereit / Device not ready", 0},
   };
