@@ -38,7 +38,9 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
     return line;
   };
   const std::string okText = shown(kCheckOK), failedText = shown(kCheckFailed);
-  auto labelled = [&](const std::string& label, bool ok) { return PadRight(label, 40) + " : " + (ok ? okText : failedText); };
+  auto labelled = [&](const std::string& label, bool ok) {
+    return PadRight(label, 40) + " : " + (ok ? okText : failedText);
+  };
   // A report text with its number put in for %1.
   auto numbered = [&](const char* text, int n) { return Replaced(shown(text), "%1", IntToStr(n)); };
   auto check = [&](const std::string& label, const std::string& text) {
@@ -69,8 +71,8 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
       for (const auto& [field, text] : numbers) {
         if (IsDecimalNumber(*text)) continue;
         valid = false;
-        lines.push_back(labelled(Replaced(numbered(FS_TRANSLATE_NOOP("DefinitionCheck", "Value %1 %2"), j + 1), "%2", shown(field)),
-                                 false));
+        lines.push_back(labelled(
+            Replaced(numbered(FS_TRANSLATE_NOOP("DefinitionCheck", "Value %1 %2"), j + 1), "%2", shown(field)), false));
         lines.push_back(notANumber(n + 1, j + 1, shown(field), *text));
       }
     }
@@ -84,10 +86,12 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
   if (report) {
     lines.emplace_back();
     for (const char* text :
-         {FS_TRANSLATE_NOOP("DefinitionCheck", "Please doublecheck the following settings to make sure that they are correct:"),
+         {FS_TRANSLATE_NOOP("DefinitionCheck",
+                            "Please doublecheck the following settings to make sure that they are correct:"),
           FS_TRANSLATE_NOOP("DefinitionCheck", "(Note : This settings will not be checked by this Editor !)"),
           FS_TRANSLATE_NOOP("DefinitionCheck", "      -> TimeStep / Time given"),
-          FS_TRANSLATE_NOOP("DefinitionCheck", "      -> Checksum"), FS_TRANSLATE_NOOP("DefinitionCheck", "      -> Port Settings")})
+          FS_TRANSLATE_NOOP("DefinitionCheck", "      -> Checksum"),
+          FS_TRANSLATE_NOOP("DefinitionCheck", "      -> Port Settings")})
       lines.push_back(shown(text));
     lines.emplace_back();
     lines.push_back(labelled(shown(FS_TRANSLATE_NOOP("DefinitionCheck", "Overall Check Result")), valid));
