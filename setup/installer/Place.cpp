@@ -10,6 +10,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,35 +95,38 @@ bool SetAside(const std::string& target, std::vector<TSetAside>& kept) {
   }
   return false;
 }
-// A file a placing step leaves beside its target while it runs: a set-aside copy
-// (".<name>.qxprev", ".<name>.qxprev<n>") or a file being written ("<name>.qxpart").
-bool IsPlacingLeftover(const std::string& name) {
-  if (name.size() > 7 && name.compare(name.size() - 7, 7, ".qxpart") == 0) return true;
+// The file a placing step left beside it while it ran: a set-aside copy (".<name>.qxprev",
+// ".<name>.qxprev<n>") or a file being written ("<name>.qxpart"); empty for any other name.
+std::string LeftoverOf(const std::string& name) {
+  if (name.size() > 7 && name.compare(name.size() - 7, 7, ".qxpart") == 0) return name.substr(0, name.size() - 7);
   const size_t at = name.rfind(".qxprev");
-  if (name.size() < 9 || name[0] != '.' || at == std::string::npos || at < 2) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 7), name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+  if (name.size() < 9 || name[0] != '.' || at == std::string::npos || at < 2) return {};
+  if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 7), name.end(),
+                   [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  return name.substr(1, at - 1);
 }
 
-// Removes what an earlier run that was ended half way left below the install folder (links are
-// not followed): once a run ends, none of its set-aside copies is needed.
-void RemoveLeftovers(const std::string& base, std::vector<std::string>& log) {
-  std::vector<std::string> folders{base};
-  while (!folders.empty()) {
-    const std::string folder = WithSlash(folders.back());
-    folders.pop_back();
+// Removes what an earlier run that was ended half way left beside the files this plan touches and
+// those the installation holds: once a run ends, none of its set-aside copies is needed.
+void RemoveLeftovers(const std::vector<std::string>& targets, std::vector<std::string>& log) {
+  std::map<std::string, std::set<std::string>> byFolder;
+  for (const auto& t : targets) {
+    const size_t slash = t.rfind('/');
+    if (slash != std::string::npos && slash + 1 < t.size()) byFolder[t.substr(0, slash + 1)].insert(t.substr(slash + 1));
+  }
+  for (const auto& [folder, names] : byFolder) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) continue;
-    std::vector<std::string> names;
-    while (dirent* e = ::readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    std::vector<std::string> left;
+    while (dirent* e = ::readdir(d)) {
+      const std::string of = LeftoverOf(e->d_name);
+      if (!of.empty() && names.count(of)) left.push_back(folder + e->d_name);
+    }
     ::closedir(d);
-    for (const auto& n : names) {
-      const std::string path = folder + n;
+    for (const auto& path : left) {
       struct stat st{};
-      if (::lstat(path.c_str(), &st) != 0) continue;
-      if (S_ISDIR(st.st_mode)) folders.push_back(path);
-      else if (S_ISREG(st.st_mode) && IsPlacingLeftover(n) && ::unlink(path.c_str()) == 0)
+      if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
         log.push_back("Delete : " + path);
     }
   }
@@ -136,7 +141,6 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
     return r;
   }
   r.Started = true;
-  RemoveLeftovers(base, r.Log);
   // The manifest grows with every step and records every folder the plan made, those above the
   // install folder and the manifest's own folder included, so that the uninstall can remove them
   // again when they are empty.
@@ -153,6 +157,18 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
       r.Log.push_back("Error : Cannot read " + plan.ManifestFile);
       r.FailedFiles.push_back(manifestPath);
     }
+  }
+  {
+    // Beside the files below the install folder only (no link on the way).
+    std::vector<std::string> rels;
+    for (const auto& f : record.Files)
+      if (f.rfind(base, 0) == 0) rels.push_back(f.substr(base.size()));
+    for (const auto& op : plan.Ops)
+      if (op.Op != TPlanOp::RmDirIfEmpty) rels.push_back(op.Rel);
+    std::vector<std::string> targets;
+    for (const auto& rel : rels)
+      if (IsSafeRelativePath(rel) && NoLinkBelow(base, rel)) targets.push_back(base + rel);
+    RemoveLeftovers(targets, r.Log);
   }
   bool recordFailed = false;
   auto account = [&](size_t foldersBefore) {
