@@ -30,6 +30,7 @@ const char* const kEndwerteAssistentToolboxCtx = "TEndwerteAssistent_Toolbox";
 QDoubleSpinBox* ValueEdit(QWidget* parent, const char* name, double value) {
   QDoubleSpinBox* e = NumberDoubleSpin(parent, -999999, 999999, 2, value, name);
   e->setSingleStep(0.1);
+  SetNumberEmptyIsZero(e);  // a field left empty gets 0
   return e;
 }
 bool Usable(const QDoubleSpinBox* e) {
@@ -84,6 +85,7 @@ TEndwerteAssistent_Toolbox::TEndwerteAssistent_Toolbox(QWidget* parent)
   Button1->setObjectName("Button1");
   Button2 = TrText(new QPushButton(this), kEndwerteAssistentToolboxCtx, QT_TRANSLATE_NOOP("TEndwerteAssistent_Toolbox", "Schliessen"));
   Button2->setObjectName("Button2");
+  SetNumberCancel(Button2);  // it closes without applying: a text a field refuses goes with it
   Button1->setAutoDefault(false);
   Button2->setAutoDefault(false);
 

@@ -118,6 +118,7 @@ void TGlobalSettings::BuildFrame() {
   auto* buttons = new QHBoxLayout;
   ButtonOK = Named(TrText(new QPushButton(this), kGlobalSettingsFormCtx, QT_TR_NOOP("OK")), "ButtonOK");
   ButtonCancel = Named(TrText(new QPushButton(this), kGlobalSettingsFormCtx, QT_TR_NOOP("Abbrechen")), "ButtonCancel");
+  SetNumberCancel(ButtonCancel);  // a text a field refuses is dropped with the rest
   buttons->addStretch();
   buttons->addWidget(ButtonOK);
   buttons->addWidget(ButtonCancel);

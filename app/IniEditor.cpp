@@ -156,13 +156,21 @@ void TIniEditorForm::Button_UebernehmenClick() {
 
 void TIniEditorForm::Button2Click() { reject(); }
 
+std::string TIniEditorForm::DeviceFolder() const {
+  // The device files of the user folder; a name typed alone lands there, not where the program started.
+  const std::string root = session_.State().UserRoot;
+  if (root.empty()) return {};
+  const std::string devices = root + "/Geraete";
+  return QFileInfo(Q(devices)).isDir() ? devices : root;
+}
+
 void TIniEditorForm::Laden1Click() {
   const QString text = tr("Achtung!") + "\r\n\r\n" +
                        tr("Sie laden eine \"fremde\" INI Datei in den Editor. Wen die INI Datei nicht zu dem Gerät "
                           "passt kann dies zu Problemen führen. ") +
                        "\r\n\r\n" + tr("Wollen Sie fortfahren?");
   if (ShowMessageBox(TMsgKind::Warning, S(text), "Quorvix", mbOK | mbCancel) != mrOk) return;
-  const std::string file = Host().ChooseOpenFile(S(tr("INI Datei laden")), "", S(tr(kFilter)));
+  const std::string file = Host().ChooseOpenFile(S(tr("INI Datei laden")), DeviceFolder(), S(tr(kFilter)));
   if (file.empty()) return;
   QFile f(Q(file));
   if (!f.open(QIODevice::ReadOnly)) {
@@ -190,7 +198,7 @@ void TIniEditorForm::Speichernunter1Click() {
       tr("Sollten Sie allerdings eine bestehende INI Datei überschreiben, so wird diese mitunter bei der nächsten "
          "Aufzeichnung genutzt.");
   if (ShowMessageBox(TMsgKind::Information, S(text), "Quorvix", mbOK | mbCancel) != mrOk) return;
-  const std::string file = Host().ChooseSaveFile(S(tr("INI Datei speichern")), "", S(tr(kFilter)), "");
+  const std::string file = Host().ChooseSaveFile(S(tr("INI Datei speichern")), DeviceFolder(), S(tr(kFilter)), "");
   if (file.empty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QFile f(Q(file));

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class QAction;
 class QLineEdit;
@@ -44,6 +45,8 @@ class TIniEditorForm : public QDialog {
 
   const QStringList& OpeningText() const { return opening_; }
   QStringList EditorLines() const;
+  // Where "Laden" and "Speichern unter ..." start: the user folder's device files.
+  std::string DeviceFolder() const;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -253,6 +253,7 @@ void TObjektWizardForm::BuildButtons(QVBoxLayout& main) {
   ZurueckButton = Named(TrText(new QPushButton(this), kObjektWizardCtx, QT_TR_NOOP("< Zurück")), "ZurueckButton");
   WeiterButton = Named(new QPushButton(this), "WeiterButton");
   AbbrechenButton = Named(TrText(new QPushButton(this), kObjektWizardCtx, QT_TR_NOOP("Abbrechen")), "AbbrechenButton");
+  SetNumberCancel(AbbrechenButton);
   buttons->addWidget(ZurueckButton);
   buttons->addWidget(WeiterButton);
   buttons->addWidget(AbbrechenButton);

@@ -21,6 +21,8 @@ void TQXApp::CreateChartControllers() {
   chartCtl_ = std::make_unique<TQXChartController>(session_, chartWindow_);
   outputCtl_ = std::make_unique<TQXOutputController>(session_, chartWindow_);
   outputCtl_->RefreshTable = [this] { chartCtl_->GrafikNeuanzeige(); };
+  // The exports start where the recordings lie, as the recordings' own dialogs do.
+  outputCtl_->ExportFolder = [this] { return Files().ExportDir(); };
   // The program's fakes for starting programs and opening addresses serve the outputs too.
   outputCtl_->StartProcess = [this](const QString& program, const QStringList& args) {
     return StartProcess ? StartProcess(program, args) : QProcess::startDetached(program, args);

@@ -1,5 +1,7 @@
 #include "TranslationNotes.h"
 
+#include "platform/NumberField.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -56,6 +58,11 @@ void AddSlots(QObject* o, std::vector<TTextSlot>& out) {
   if (auto* w = qobject_cast<QWidget*>(o)) {
     if (w->isWindow()) add([w] { return w->windowTitle(); }, [w](const QString& t) { w->setWindowTitle(t); });
     add([w] { return w->toolTip(); }, [w](const QString& t) { w->setToolTip(t); });
+    // The caption and channel a number field's messages name.
+    for (const char* name : {kNumberCaptionProperty, kNumberChannelProperty})
+      if (w->property(name).isValid())
+        add([w, name] { return w->property(name).toString(); },
+            [w, name](const QString& t) { w->setProperty(name, t); });
   }
   if (auto* l = qobject_cast<QLabel*>(o)) add([l] { return l->text(); }, [l](const QString& t) { l->setText(t); });
   if (auto* b = qobject_cast<QAbstractButton*>(o)) add([b] { return b->text(); }, [b](const QString& t) { b->setText(t); });

@@ -125,7 +125,8 @@ int TFakeHost::MessageBox(TMsgKind kind, const std::string& text, const std::str
   return FirstAnswer(buttons);
 }
 
-std::string TFakeHost::ChooseOpenFile(const std::string&, const std::string&, const std::string&) {
+std::string TFakeHost::ChooseOpenFile(const std::string&, const std::string& folder, const std::string&) {
+  chooserFolders.push_back(folder);
   if (fileAnswers.empty()) return "";
   auto f = fileAnswers.front();
   fileAnswers.pop_front();

@@ -147,6 +147,7 @@ class TFakeHost : public ICoreHost {
   std::deque<int> answers;  // scripted message box answers; empty gives the first button's answer
   std::vector<Shown> shown;
   std::deque<std::string> fileAnswers;
+  std::vector<std::string> chooserFolders;  // the folder each file chooser started in
   std::vector<std::function<void()>> posted;
 
   TDateTime Now() override { return now; }

@@ -9,14 +9,10 @@
 
 namespace fs {
 
-const char* const kCheckOK = "OK";
-const char* const kCheckFailed = "FAILED";
+const char* const kCheckOK = FS_TRANSLATE_NOOP("DefinitionCheck", "OK");
+const char* const kCheckFailed = FS_TRANSLATE_NOOP("DefinitionCheck", "FAILED");
 
 namespace {
-
-std::string Labelled(const std::string& label, bool ok) {
-  return PadRight(label, 40) + " : " + (ok ? kCheckOK : kCheckFailed);
-}
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& by) {
   const size_t at = text.find(mark);
@@ -41,10 +37,16 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
       line = Replaced(line, mark, by);
     return line;
   };
+  const std::string okText = shown(kCheckOK), failedText = shown(kCheckFailed);
+  auto labelled = [&](const std::string& label, bool ok) {
+    return PadRight(label, 40) + " : " + (ok ? okText : failedText);
+  };
+  // A report text with its number put in for %1.
+  auto numbered = [&](const char* text, int n) { return Replaced(shown(text), "%1", IntToStr(n)); };
   auto check = [&](const std::string& label, const std::string& text) {
     const bool ok = !text.empty();
     valid = valid && ok;
-    lines.push_back(Labelled(label, ok));
+    lines.push_back(labelled(label, ok));
   };
 
   if (report) {
@@ -52,15 +54,15 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
                     report->Time + ")");
     lines.emplace_back();
   }
-  check("Projectname", d.GeraetName);
-  check("Vendor", d.GeraetHersteller);
+  check(shown(FS_TRANSLATE_NOOP("DefinitionCheck", "Projectname")), d.GeraetName);
+  check(shown(FS_TRANSLATE_NOOP("DefinitionCheck", "Vendor")), d.GeraetHersteller);
   for (int n = 0; n < kChannels; ++n) {
     if (d.KanalCount[n] <= 0) continue;
     lines.emplace_back();
-    lines.push_back("Check Channel -" + IntToStr(n + 1) + "- ...");
+    lines.push_back(numbered(FS_TRANSLATE_NOOP("DefinitionCheck", "Check Channel -%1- ..."), n + 1));
     for (int j = 0; j < d.KanalCount[n] && j < kMaxValues; ++j) {
       const TValueRecord& v = d.Kanal[n][j];
-      check("Value " + IntToStr(j + 1) + " name", v.Name);
+      check(numbered(FS_TRANSLATE_NOOP("DefinitionCheck", "Value %1 name"), j + 1), v.Name);
       // Quorvix scales the value with these; a text that is no number is refused there too.
       const std::pair<const char*, const std::string*> numbers[] = {
           {FS_TRANSLATE_NOOP("DefinitionCheck", "Faktor"), &v.Faktor},
@@ -69,26 +71,30 @@ bool CheckDefinition(const TTelemaskDefinition& d, TCheckReport* report) {
       for (const auto& [field, text] : numbers) {
         if (IsDecimalNumber(*text)) continue;
         valid = false;
-        lines.push_back(Labelled("Value " + IntToStr(j + 1) + " " + shown(field), false));
+        lines.push_back(labelled(
+            Replaced(numbered(FS_TRANSLATE_NOOP("DefinitionCheck", "Value %1 %2"), j + 1), "%2", shown(field)), false));
         lines.push_back(notANumber(n + 1, j + 1, shown(field), *text));
       }
     }
   }
   if (d.StatiCount > 0) {
     lines.emplace_back();
-    lines.push_back("Stati Check ...");
+    lines.push_back(shown(FS_TRANSLATE_NOOP("DefinitionCheck", "Stati Check ...")));
     for (int s = 0; s < d.StatiCount && s < kMaxStati; ++s)
-      check("State " + IntToStr(s + 1) + " name", d.Stati[s]);
+      check(numbered(FS_TRANSLATE_NOOP("DefinitionCheck", "State %1 name"), s + 1), d.Stati[s]);
   }
   if (report) {
     lines.emplace_back();
-    lines.push_back("Please doublecheck the following settings to make sure that they are correct:");
-    lines.push_back("(Note : This settings will not be checked by this Editor !)");
-    lines.push_back("      -> TimeStep / Time given");
-    lines.push_back("      -> Checksum");
-    lines.push_back("      -> Port Settings");
+    for (const char* text :
+         {FS_TRANSLATE_NOOP("DefinitionCheck",
+                            "Please doublecheck the following settings to make sure that they are correct:"),
+          FS_TRANSLATE_NOOP("DefinitionCheck", "(Note : This settings will not be checked by this Editor !)"),
+          FS_TRANSLATE_NOOP("DefinitionCheck", "      -> TimeStep / Time given"),
+          FS_TRANSLATE_NOOP("DefinitionCheck", "      -> Checksum"),
+          FS_TRANSLATE_NOOP("DefinitionCheck", "      -> Port Settings")})
+      lines.push_back(shown(text));
     lines.emplace_back();
-    lines.push_back(Labelled("Overall Check Result", valid));
+    lines.push_back(labelled(shown(FS_TRANSLATE_NOOP("DefinitionCheck", "Overall Check Result")), valid));
     report->Lines = std::move(lines);
   }
   return valid;

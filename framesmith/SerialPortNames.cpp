@@ -8,7 +8,7 @@
 namespace fs {
 
 std::vector<std::string> BuildPortLines(const std::vector<TSerialPortEntry>& ports,
-                                        const std::vector<std::string>& virtualPorts) {
+                                        const std::vector<std::string>& virtualPorts, const std::string& virtualText) {
   std::vector<std::string> lines;
   for (const auto& p : ports) {
     if (p.Location.empty() || p.Location.find(' ') != std::string::npos) continue;
@@ -17,7 +17,7 @@ std::vector<std::string> BuildPortLines(const std::vector<TSerialPortEntry>& por
   for (const auto& raw : virtualPorts) {
     const std::string name = Trim(raw);
     if (name.empty() || name.find_first_of(" \t") != std::string::npos) continue;
-    lines.push_back(name + " - Virtual port");
+    lines.push_back(name + " - " + virtualText);
   }
   return lines;
 }

@@ -15,8 +15,10 @@ struct TSerialPortEntry {
 // One line per port in the given order: "<path> - <description> - <manufacturer>"
 // for ports found on the system, then "<name> - Virtual port" for each port
 // named in the settings. Names with blanks cannot be chosen and are skipped.
+// `virtualText` is "Virtual port" in the user's language.
 std::vector<std::string> BuildPortLines(const std::vector<TSerialPortEntry>& ports,
-                                        const std::vector<std::string>& virtualPorts);
+                                        const std::vector<std::string>& virtualPorts,
+                                        const std::string& virtualText = "Virtual port");
 
 // The port name of a display line: its text up to the first blank.
 std::string PortNameOfLine(const std::string& line);

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -32,6 +34,8 @@ constexpr const char* kCaption = "qxNumberCaption";
 constexpr const char* kChannel = "qxNumberChannel";
 constexpr const char* kProgram = "qxNumberOfProgram";
 constexpr const char* kDropPress = "qxNumberDropPress";
+constexpr const char* kCancel = "qxNumberCancel";
+constexpr const char* kEmptyZero = "qxNumberEmptyIsZero";
 constexpr int kLongestText = 18;  // longer texts are no number a field can take
 
 // What the text a field shows is, measured against what the field takes.
@@ -67,6 +71,12 @@ class INumberField {
   // True when the user typed into the text since the field last showed a value.
   virtual bool Typed() const = 0;
   virtual void Untyped() = 0;
+
+  // The window is cancelled: the text typed goes without a word, the field shows its value.
+  void Drop() {
+    Revert();
+    Untyped();
+  }
 
   // A button is pressed while the field's edit is open: true drops the press.
   bool AtPress() {
@@ -117,14 +127,28 @@ INumberField* FieldOf(QWidget* w) {
   return nullptr;
 }
 
+// A button that cancels its window: a dialog button box's reject button, or one marked so.
+bool IsCancel(const QAbstractButton* button) {
+  if (button->property(kCancel).toBool()) return true;
+  const auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget());
+  return box && box->buttonRole(const_cast<QAbstractButton*>(button)) == QDialogButtonBox::RejectRole;
+}
+
 // Drops the press on a button that the field has refused for (the focus went to the button
 // first), and judges the open edit of a field at a press on a button that takes no focus or at
-// its shortcut.
+// its shortcut. A cancel (the window's cancel button, Escape or the close of a dialog) drops the
+// open edit instead: nothing typed there is judged or taken.
 class TQXNumberPressGuard : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
     const QEvent::Type t = e->type();
+    if (t == QEvent::Close || (t == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!w || !qobject_cast<QDialog*>(w->window())) return false;
+      if (INumberField* field = FieldOf(w->window()->focusWidget())) field->Drop();
+      return false;
+    }
     if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::Shortcut) return false;
     auto* button = qobject_cast<QAbstractButton*>(o);
     if (!button) return false;
@@ -135,6 +159,10 @@ class TQXNumberPressGuard : public QObject {
     }
     if (!button->isEnabled()) return false;
     INumberField* field = FieldOf(button->window()->focusWidget());
+    if (field && IsCancel(button)) {
+      field->Drop();
+      return false;
+    }
     return field && field->AtPress();
   }
 };
@@ -290,6 +318,8 @@ class TQXNumberField : public TSpin, public INumberField {
     double v = 0;
     int fraction = 0;
     const QString bare = Bare(text, this->prefix(), this->suffix());
+    if (bare.isEmpty() && EmptyIsZero())
+      return 0 >= this->minimum() && 0 <= this->maximum() ? QValidator::Acceptable : QValidator::Intermediate;
     if (Read(bare, &v, &fraction) && v >= this->minimum() && v <= this->maximum() && !Finer(v, fraction))
       return QValidator::Acceptable;
     return QValidator::Intermediate;
@@ -300,6 +330,8 @@ class TQXNumberField : public TSpin, public INumberField {
   Verdict Judge() const override {
     const QString bare = Bare(this->text(), this->prefix(), this->suffix());
     if (bare == this->textFromValue(this->value())) return Verdict::Same;
+    if (bare.isEmpty() && EmptyIsZero())
+      return 0 >= this->minimum() && 0 <= this->maximum() ? Verdict::Takes : Verdict::Outside;
     double v = 0;
     int fraction = 0;
     if (!Read(bare, &v, &fraction)) return Verdict::NotANumber;
@@ -346,7 +378,9 @@ class TQXNumberField : public TSpin, public INumberField {
   TValue valueFromText(const QString& text) const override {
     double v = 0;
     int fraction = 0;
-    if (!Read(Bare(text, this->prefix(), this->suffix()), &v, &fraction)) return this->value();
+    const QString bare = Bare(text, this->prefix(), this->suffix());
+    if (bare.isEmpty() && EmptyIsZero()) return 0;
+    if (!Read(bare, &v, &fraction)) return this->value();
     if constexpr (kWhole) return static_cast<int>(std::llround(v));
     else return v;
   }
@@ -404,7 +438,9 @@ class TQXNumberField : public TSpin, public INumberField {
     // A press on a button of the window took the focus: the press judges the text (the guard
     // drops the press that comes next when the text was refused).
     auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-    if (e->reason() == Qt::MouseFocusReason && button && button->window() == this->window()) {
+    if (e->reason() == Qt::MouseFocusReason && button && button->window() == this->window() && IsCancel(button)) {
+      Drop();
+    } else if (e->reason() == Qt::MouseFocusReason && button && button->window() == this->window()) {
       if (AtPress()) {
         button->setProperty(kDropPress, true);
         QPointer<QAbstractButton> b(button);
@@ -419,6 +455,7 @@ class TQXNumberField : public TSpin, public INumberField {
   }
 
  private:
+  bool EmptyIsZero() const { return this->property(kEmptyZero).toBool(); }
   bool Read(const QString& bare, double* value, int* fraction) const {
     return ReadNumber(bare, kWhole, this->locale(), value, fraction);
   }
@@ -483,6 +520,9 @@ class TQXNumberField : public TSpin, public INumberField {
 
 }  // namespace
 
+const char* const kNumberCaptionProperty = kCaption;
+const char* const kNumberChannelProperty = kChannel;
+
 QSpinBox* NumberSpin(QWidget* parent, int lo, int hi, int value, const char* name, int step) {
   auto* s = new TQXNumberField<QSpinBox>(parent);
   if (name) s->setObjectName(QString::fromLatin1(name));
@@ -537,6 +577,14 @@ QString NumberFieldCaption(const QAbstractSpinBox* field) {
 }
 
 QString NumberFieldChannel(const QAbstractSpinBox* field) { return Inherited(field, kChannel).toString(); }
+
+void SetNumberCancel(QAbstractButton* button) {
+  if (button) button->setProperty(kCancel, true);
+}
+
+void SetNumberEmptyIsZero(QAbstractSpinBox* field) {
+  if (field) field->setProperty(kEmptyZero, true);
+}
 
 void SetNumberOfProgram(QWidget* container) {
   if (container) container->setProperty(kProgram, true);

@@ -4,7 +4,8 @@
 // leading "+"; a number outside its limits, finer than the device takes (more decimals than it
 // holds, not a whole step; trailing zeros are no finer), or any other text stays as typed while
 // the edit is open and is taken nowhere. When the edit ends (Enter, the focus leaves, Up, PageUp
-// or the wheel, its page switched away, the window closes) such a text is named in a message with
+// or the wheel, its page switched away, the window closes; a cancel is no end: see
+// SetNumberCancel) such a text is named in a message with
 // the field's caption (and channel) and what the field takes, and the field goes back to its
 // value; the Enter that ended it goes no further (a dialog's default button stays unpressed). Its
 // value changes when the edit ends, never with a key.
@@ -21,6 +22,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAbstractSpinBox;
 class QDoubleSpinBox;
 class QSpinBox;
@@ -40,6 +42,16 @@ void SetNumberTextWidth(QDoubleSpinBox* field, int width);
 void SetNumberCaption(QAbstractSpinBox* field, const QString& caption);
 // Every number field below `container` belongs to this channel of the window.
 void SetNumberChannel(QWidget* container, const QString& channel);
+// The properties SetNumberCaption and SetNumberChannel set: a window whose texts follow the
+// language switches them with its captions.
+extern const char* const kNumberCaptionProperty;
+extern const char* const kNumberChannelProperty;
+// The button cancels its window ("Abbrechen"): a press on it drops the open edit of the window's
+// number field without a word, whatever it holds, and goes through. A dialog button box's reject
+// button does so unmarked, and so do Escape and the close of a dialog.
+void SetNumberCancel(QAbstractButton* button);
+// The field emptied by the user takes 0 when its edit ends (instead of naming the empty text).
+void SetNumberEmptyIsZero(QAbstractSpinBox* field);
 // Every number field below `container` holds a number of the program itself (a setting, a chart's
 // axis), none that goes to a device: its messages speak of the field, and a press dropped for a
 // refused text says that nothing was taken.

@@ -312,7 +312,7 @@ void TQXOutputController::Datei_GrafikExportClick() {
   TQXChart* chart = win_.PageChart();
   if (!chart) return;
   std::string file = Host().ChooseSaveFile(
-      S(tr("Grafik Exportieren ...")), "",
+      S(tr("Grafik Exportieren ...")), ExportFolder ? ExportFolder() : std::string(),
       S(tr("PNG-Bild") + "|*.png|" + tr("JPEG-Bild") + "|*.jpg;*.jpeg|" + tr("BMP-Bild") + "|*.bmp"), "");
   if (file.empty()) return;
   QString suffix = QFileInfo(Q(file)).suffix().toLower();
@@ -590,7 +590,9 @@ void TQXOutputController::Datei_TabelleSpeichern(const std::string& buttonName) 
   }
 
   TAnzeigeUnterdrueckenGuard guard(session_.State());
-  std::string file = Host().ChooseSaveFile(S(QCoreApplication::translate("TForm1", format->Caption)), "", S(QCoreApplication::translate("TForm1", format->Filter)), proposal);
+  std::string file = Host().ChooseSaveFile(S(QCoreApplication::translate("TForm1", format->Caption)),
+                                           ExportFolder ? ExportFolder() : std::string(),
+                                           S(QCoreApplication::translate("TForm1", format->Filter)), proposal);
   if (file.empty()) return;
   const size_t slash = file.find_last_of("/\\");
   if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
@@ -677,8 +679,9 @@ void TQXOutputController::Datei_ExportToKMLClick() {
   kml.LatitudeIndex = dev->Constants.GPSSeriesIndex[1];
   kml.HeightIndex = dev->Constants.GPSSeriesIndex[2];
   kml.SpeedIndex = dev->Constants.GPSSeriesIndex[3];
-  std::string file = Host().ChooseSaveFile(S(tr("Google Earth Export (KML)")), "",
-                                           S(tr("Google Earth *.kml|*.kml; *.KML")), "");
+  std::string file =
+      Host().ChooseSaveFile(S(tr("Google Earth Export (KML)")), ExportFolder ? ExportFolder() : std::string(),
+                            S(tr("Google Earth *.kml|*.kml; *.KML")), "");
   if (file.empty()) return;
   const size_t slash = file.find_last_of("/\\");
   if (file.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) file += ".kml";

@@ -43,6 +43,8 @@ class TQXOutputController : public QObject, public TWindowOutputHooks, public ID
   std::function<bool(QPrinter& printer, bool preview, const std::function<void(QPrinter&)>& paint)> RunPrintDialog;
   // The printers the system offers; tests put a fake here.
   std::function<QStringList()> PrinterNames;
+  // The folder the export dialogs (table, image, KML) start in: the recordings' folder.
+  std::function<std::string()> ExportFolder;
 
   // ---- menus
   // "Google Earth Export (KML)" after `after` in the file menu (at its end without it).

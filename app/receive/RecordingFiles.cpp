@@ -504,7 +504,7 @@ bool TQXRecordingFiles::Datei_LadenFileName(const std::string& file, int index) 
 // ---------------------------------------------------------------------------------------------
 // Folder for recordings
 
-std::string TQXRecordingFiles::GetInitalLogDir() {
+std::string TQXRecordingFiles::LogDirOfDevice() const {
   std::string base = session_.Settings().PfadLogDateien;
   if (base.empty()) base = UserRootPath + "/Logs/";
   if (base.back() != '/' && base.back() != '\\') base += "/";
@@ -512,8 +512,20 @@ std::string TQXRecordingFiles::GetInitalLogDir() {
   const std::string name = dev ? dev->DeviceName : std::string();
   // The device name is a folder name here: "Telemask\x" becomes a subfolder; anything else unsafe
   // stays in the base folder.
-  const std::string folder =
-      IsSafeRecordingDeviceName(name) ? base + StringReplaceAll(name, "\\", "/") : base.substr(0, base.size() - 1);
+  return IsSafeRecordingDeviceName(name) ? base + StringReplaceAll(name, "\\", "/") : base.substr(0, base.size() - 1);
+}
+
+std::string TQXRecordingFiles::ExportDir() const {
+  std::error_code ec;
+  for (fs::path p = LogDirOfDevice(); !p.empty(); p = p.parent_path()) {
+    if (fs::is_directory(p, ec)) return p.string();
+    if (p == p.parent_path()) break;
+  }
+  return UserRootPath;
+}
+
+std::string TQXRecordingFiles::GetInitalLogDir() {
+  const std::string folder = LogDirOfDevice();
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return folder;
   if (fs::create_directories(folder, ec) && !ec) {

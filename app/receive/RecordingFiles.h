@@ -285,6 +285,11 @@ class TQXRecordingFiles {
 
   void DateinameHistoryAdd(const std::string& file);
   std::string GetInitalLogDir();
+  // Where the exports' file choosers start: that folder where it is there, else the nearest folder
+  // above it that is (nothing made, nothing told).
+  std::string ExportDir() const;
+  // The recordings' folder of the current device (GetInitalLogDir's, not made).
+  std::string LogDirOfDevice() const;
 
   // ---- imports
   void Datei_DeviceFileImportClick();

@@ -8252,6 +8252,10 @@ Select a different port and try again.</translation>
         <source>Kanal %1: &quot;%2&quot; wurde nicht gesetzt, der Lader bietet es zu seiner Einstellung nicht an. Der Lader behält &quot;%3&quot;.</source>
         <translation>Channel %1: &quot;%2&quot; was not set, the charger does not offer it with its setting. The charger keeps &quot;%3&quot;.</translation>
     </message>
+    <message>
+        <source>Kanal %1</source>
+        <translation>Channel %1</translation>
+    </message>
 </context>
 <context>
     <name>TObjektAuswaehlen</name>
@@ -11333,6 +11337,10 @@ Do you want to continue?</translation>
     <message>
         <source>2nd Production-Test finished successful (genauer Text – siehe Kapitel 4)</source>
         <translation>2nd Production-Test finished successful (exact text: see chapter 4)</translation>
+    </message>
+    <message>
+        <source>Datenübertragung beendet - %1 Messwerte empfangen</source>
+        <translation>Data transfer ended - %1 readings received</translation>
     </message>
 </context>
 </TS>

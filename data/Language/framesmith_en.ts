@@ -23,6 +23,66 @@
         <source>Konfig Check ...</source>
         <translation>Configuration check ...</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>FAILED</translation>
+    </message>
+    <message>
+        <source>Projectname</source>
+        <translation>Projectname</translation>
+    </message>
+    <message>
+        <source>Vendor</source>
+        <translation>Vendor</translation>
+    </message>
+    <message>
+        <source>Check Channel -%1- ...</source>
+        <translation>Check Channel -%1- ...</translation>
+    </message>
+    <message>
+        <source>Value %1 name</source>
+        <translation>Value %1 name</translation>
+    </message>
+    <message>
+        <source>Value %1 %2</source>
+        <translation>Value %1 %2</translation>
+    </message>
+    <message>
+        <source>Stati Check ...</source>
+        <translation>Stati Check ...</translation>
+    </message>
+    <message>
+        <source>State %1 name</source>
+        <translation>State %1 name</translation>
+    </message>
+    <message>
+        <source>Please doublecheck the following settings to make sure that they are correct:</source>
+        <translation>Please doublecheck the following settings to make sure that they are correct:</translation>
+    </message>
+    <message>
+        <source>(Note : This settings will not be checked by this Editor !)</source>
+        <translation>(Note : This settings will not be checked by this Editor !)</translation>
+    </message>
+    <message>
+        <source>      -&gt; TimeStep / Time given</source>
+        <translation>      -&gt; TimeStep / Time given</translation>
+    </message>
+    <message>
+        <source>      -&gt; Checksum</source>
+        <translation>      -&gt; Checksum</translation>
+    </message>
+    <message>
+        <source>      -&gt; Port Settings</source>
+        <translation>      -&gt; Port Settings</translation>
+    </message>
+    <message>
+        <source>Overall Check Result</source>
+        <translation>Overall Check Result</translation>
+    </message>
 </context>
 <context>
     <name>fsui::TTM_EditSimForm</name>
@@ -319,6 +379,34 @@ Please run CHECK to see what´s wrong.</translation>
     <message>
         <source> : Sende K%1 : </source>
         <translation> : Send Ch%1 : </translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>Xon / Xoff</source>
+        <translation>Xon / Xoff</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>Virtual port</source>
+        <translation>Virtual port</translation>
     </message>
 </context>
 </TS>

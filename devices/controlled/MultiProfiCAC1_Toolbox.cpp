@@ -75,7 +75,7 @@ QWidget* TMultiProfi_CAC1_Toolbox::BuildChannel(int ch) {
   using C = TQXCAC1Control;
   const bool k1 = ch == 0;
   auto* box = new QGroupBox(k1 ? tr(" Kanal 1 ") : tr(" Kanal 2 "), this);
-  SetNumberChannel(box, box->title().trimmed());
+  SetNumberChannel(box, tr("Kanal %1").arg(ch + 1));
   auto* form = new QFormLayout(box);
   Channel& c = K[static_cast<size_t>(ch)];
   const QString prefix = k1 ? QStringLiteral("K1") : QStringLiteral("K2");

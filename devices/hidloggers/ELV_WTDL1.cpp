@@ -145,6 +145,7 @@ Bytes TQXELV_WTDL1::Measurement(const Bytes& page, int k, TQXWTDL1Toolbox* tb) {
     tb->firstValuePassed = true;
     return Bytes();
   }
+  if (tb) ++tb->recordsReceived;
   return "$;" + FloatToStr(when) + ";" + Format("%.3f", {WTDL1Temperature(b, c)}) + ";\r\n";
 }
 

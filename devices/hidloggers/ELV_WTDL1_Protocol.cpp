@@ -24,6 +24,7 @@ const char* const kText6 = QX_TRANSLATE_NOOP("WTDL1", "Der Speicher des WTDL1 wi
                                                 "Möchten Sie den Vorgang fortsetzen?");
 const char* const kText7 = QX_TRANSLATE_NOOP("WTDL1", "Speicher wird komplett gelöscht");
 const char* const kText8 = QX_TRANSLATE_NOOP("WTDL1", "Timeout - Gerät nicht bereit / Device not ready");
+const char* const kTransferEnded = QX_TRANSLATE_NOOP("WTDL1", "Datenübertragung beendet - %1 Messwerte empfangen");
 const char* const kText9 = QX_TRANSLATE_NOOP("WTDL1", "30sec Modus");
 const char* const kText10 = QX_TRANSLATE_NOOP("WTDL1", "10sec Modus");
 const char* const kText11 = QX_TRANSLATE_NOOP("WTDL1", "3sec Modus");
@@ -82,6 +83,8 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
   SiCommon->LogVerbose("Reset für Variablen !");
   view.status.clear();
   firstValuePassed = false;
+  recordsReceived = 0;
+  transferAnswered_ = false;
   newReadout = true;
   auto confirmInterval = [] {
     return ShowMessageBox(TMsgKind::Information,
@@ -141,7 +144,10 @@ void TQXWTDL1Toolbox::Send(int item, bool infoOnly) {
 void TQXWTDL1Toolbox::ReportReceived() {
   timeout_->SetEnabled(false);
   // The transfer of the pages ends in silence as well: each report restarts its time-out.
-  if (phase_ == TPhase::Transfer) timeout_->SetEnabled(true);
+  if (phase_ == TPhase::Transfer) {
+    transferAnswered_ = true;
+    timeout_->SetEnabled(true);
+  }
 }
 
 void TQXWTDL1Toolbox::Cut() {
@@ -165,7 +171,12 @@ bool TQXWTDL1Toolbox::EndReadOut(bool showNewest) {
 
 void TQXWTDL1Toolbox::OnTimeout() {
   timeout_->SetEnabled(false);
-  view.status.push_back(TranslateText("WTDL1", kText8));
+  // A transfer the logger answered and then ended without its status: the pages came, and the
+  // silence is its end, not a logger that is not ready.
+  if (phase_ == TPhase::Transfer && transferAnswered_)
+    view.status.push_back(ReplaceAll(TranslateText("WTDL1", kTransferEnded), "%1", std::to_string(recordsReceived)));
+  else
+    view.status.push_back(TranslateText("WTDL1", kText8));
   EndReadOut(false);  // what a transfer brought forms its data set
   view.action = "-";
   view.sendEnabled = true;

@@ -51,6 +51,7 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
   TQXWTDL1View view;
   bool newReadout = false;
   bool firstValuePassed = false;
+  int recordsReceived = 0;  // measurements the driver passed since the last send
   std::function<void()> Changed;
   TQXHidReportShape shape;  // of the reports written
 
@@ -68,4 +69,5 @@ class TQXWTDL1Toolbox : public IToolboxProtocol {
   // The read-out's course: its information requests, then the transfer of the pages.
   enum class TPhase { Idle, Asking, Transfer };
   TPhase phase_ = TPhase::Idle;
+  bool transferAnswered_ = false;  // a report came after the transfer was asked for
 };

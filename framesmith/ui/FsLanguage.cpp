@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -44,16 +45,34 @@ int QuorvixLanguageTag(const QString& settingsPath) {
   return 1;
 }
 
+namespace {
+int gActive = 0;
+}  // namespace
+
 int UseLanguage(int tag) {
-  static std::unique_ptr<QTranslator> english;
-  if (english) QCoreApplication::removeTranslator(english.get());
-  english.reset();
-  if (tag != 2) return 1;
+  static std::unique_ptr<QTranslator> program, qt;
+  for (auto* t : {&program, &qt}) {
+    if (*t) QCoreApplication::removeTranslator(t->get());
+    t->reset();
+  }
+  gActive = 0;
+  if (tag != 1 && tag != 2) return 0;
+  // The texts of the code are the editor's own (English) with the words of the definition file
+  // (German); each language has its dictionary.
+  const QString code = tag == 1 ? QStringLiteral("de") : QStringLiteral("en");
   auto t = std::make_unique<QTranslator>();
-  if (!t->load(QStringLiteral(":/Language/framesmith_en.qm"))) return 1;
+  if (!t->load(QStringLiteral(":/Language/framesmith_%1.qm").arg(code))) return 0;
   QCoreApplication::installTranslator(t.get());
-  english = std::move(t);
-  return 2;
+  program = std::move(t);
+  auto q = std::make_unique<QTranslator>();
+  if (q->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(q.get());
+    qt = std::move(q);
+  }
+  gActive = tag;
+  return tag;
 }
+
+int ActiveLanguage() { return gActive; }
 
 }  // namespace fsui

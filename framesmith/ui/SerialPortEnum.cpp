@@ -1,5 +1,6 @@
 #include "SerialPortEnum.h"
 
+#include <QCoreApplication>
 #include <QSerialPortInfo>
 
 #include "SerialPortNames.h"
@@ -14,7 +15,8 @@ void EnumerateSerialPorts(QStringList& lines, const std::vector<std::string>& vi
       ports.push_back({info.systemLocation().toStdString(), info.description().toStdString(),
                        info.manufacturer().toStdString()});
   }
-  for (const std::string& line : fs::BuildPortLines(ports, virtualPorts))
+  const QString virtualText = QCoreApplication::translate("fsui::TTM_EditSimForm", "Virtual port");
+  for (const std::string& line : fs::BuildPortLines(ports, virtualPorts, virtualText.toStdString()))
     lines << QString::fromStdString(line);
 }
 

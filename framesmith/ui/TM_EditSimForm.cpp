@@ -1,4 +1,5 @@
 #include "TM_EditSimForm.h"
+#include "FsLanguage.h"
 #include "text/NumberText.h"
 
 #include <algorithm>
@@ -88,6 +89,25 @@ std::string StoredChecksum(const QString& shown) {
     if (ShownChecksum(c) == shown) return c;
   return shown.toStdString();
 }
+// The parity and flow control are stored by their place in the list and shown translated.
+[[maybe_unused]] const char* const kPortWords[] = {
+    QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "None"), QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Odd"),
+    QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Even"), QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Mask"),
+    QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Xon / Xoff"), QT_TRANSLATE_NOOP("fsui::TTM_EditSimForm", "Hardware")};
+QStringList ShownList(const std::vector<std::string>& choices) {
+  QStringList l;
+  for (const std::string& c : choices) l << QCoreApplication::translate("fsui::TTM_EditSimForm", c.c_str());
+  return l;
+}
+int ShownIndexOf(const std::vector<std::string>& choices, const QString& text) {
+  const int i = static_cast<int>(ShownList(choices).indexOf(text));
+  return i >= 0 ? i : IndexOf(choices, text);
+}
+QString ShownChoiceText(const std::vector<std::string>& choices, int index) {
+  const QStringList l = ShownList(choices);
+  return index >= 0 && index < l.size() ? l[index] : QString();
+}
+
 QStringList ShownChecksums() {
   QStringList l;
   for (const std::string& c : fs::PruefsummeChoices()) l << ShownChecksum(c);
@@ -272,9 +292,9 @@ void TTM_EditSimForm::BuildDevicePage() {
   d->AddItem(gPort, QStringLiteral("COMStopbits"), tr("Stopbits"), TPropertyGrid::Choice);
   d->SetChoices(QStringLiteral("COMStopbits"), ToList(fs::StopbitsChoices()));
   d->AddItem(gPort, QStringLiteral("COMParitaet"), tr("Parity"), TPropertyGrid::Choice);
-  d->SetChoices(QStringLiteral("COMParitaet"), ToList(fs::ParitaetChoices()));
+  d->SetChoices(QStringLiteral("COMParitaet"), ShownList(fs::ParitaetChoices()));
   d->AddItem(gPort, QStringLiteral("COMFlusskontrolle"), tr("Flowcontrol"), TPropertyGrid::Choice);
-  d->SetChoices(QStringLiteral("COMFlusskontrolle"), ToList(fs::FlusskontrolleChoices()));
+  d->SetChoices(QStringLiteral("COMFlusskontrolle"), ShownList(fs::FlusskontrolleChoices()));
   d->AddItem(gPort, QStringLiteral("COMDtr"), tr("State DTR"), TPropertyGrid::Check);
   d->AddItem(gPort, QStringLiteral("COMRts"), tr("State RTS"), TPropertyGrid::Check);
   auto* gTiming = d->AddItem(gPort, QStringLiteral("Porttiming"), tr("Porttiming / Cluster"),
@@ -366,8 +386,8 @@ void TTM_EditSimForm::ShowDefinition() {
   d->SetValue(QStringLiteral("COMDatenbits"), Q(def_.COMDatenbits));
   d->SetValue(QStringLiteral("COMStopbits"), ChoiceText(fs::StopbitsChoices(), def_.COMStopbits));
   d->SetSuffix(QStringLiteral("COMStopbits"), tr(kStopbitSuffix[def_.COMStopbits]));
-  d->SetValue(QStringLiteral("COMParitaet"), ChoiceText(fs::ParitaetChoices(), def_.COMParitaet));
-  d->SetValue(QStringLiteral("COMFlusskontrolle"), ChoiceText(fs::FlusskontrolleChoices(), def_.COMFlusskontrolle));
+  d->SetValue(QStringLiteral("COMParitaet"), ShownChoiceText(fs::ParitaetChoices(), def_.COMParitaet));
+  d->SetValue(QStringLiteral("COMFlusskontrolle"), ShownChoiceText(fs::FlusskontrolleChoices(), def_.COMFlusskontrolle));
   d->SetChecked(QStringLiteral("COMDtr"), def_.COMDtr);
   d->SetChecked(QStringLiteral("COMRts"), def_.COMRts);
   d->SetValue(QStringLiteral("COMClusterSize"), QString::number(def_.COMClusterSize));
@@ -489,8 +509,8 @@ void TTM_EditSimForm::DeviceInspectorChange(const QString& name) {
   else if (name == QLatin1String("COMStopbits")) {
     def_.COMStopbits = IndexOf(fs::StopbitsChoices(), v);
     d->SetSuffix(name, tr(kStopbitSuffix[def_.COMStopbits]));
-  } else if (name == QLatin1String("COMParitaet")) def_.COMParitaet = IndexOf(fs::ParitaetChoices(), v);
-  else if (name == QLatin1String("COMFlusskontrolle")) def_.COMFlusskontrolle = IndexOf(fs::FlusskontrolleChoices(), v);
+  } else if (name == QLatin1String("COMParitaet")) def_.COMParitaet = ShownIndexOf(fs::ParitaetChoices(), v);
+  else if (name == QLatin1String("COMFlusskontrolle")) def_.COMFlusskontrolle = ShownIndexOf(fs::FlusskontrolleChoices(), v);
   else if (name == QLatin1String("COMDtr")) def_.COMDtr = d->IsChecked(name);
   else if (name == QLatin1String("COMRts")) def_.COMRts = d->IsChecked(name);
   else if (name == QLatin1String("COMClusterSize")) def_.COMClusterSize = toInt(def_.COMClusterSize);
@@ -699,7 +719,11 @@ void TTM_EditSimForm::PageControlChange(int index) {
   const bool info = index == kPageTMInfos;
   QTextEdit* view = info ? tmInfo_ : tmHowTo_;
   QTextEdit* other = info ? tmHowTo_ : tmInfo_;
-  const QString file = info ? QStringLiteral("TMInfo.rvf") : QStringLiteral("TMHowTo.rvf");
+  const QString base = info ? QStringLiteral("TMInfo") : QStringLiteral("TMHowTo");
+  // The German page where German is in effect and the page is there.
+  QString file = base + QStringLiteral(".rvf");
+  if (ActiveLanguage() == 1 && QFileInfo(QDir(HelpDir()).filePath(base + QStringLiteral("_de.rvf"))).isFile())
+    file = base + QStringLiteral("_de.rvf");
   const QString path = QDir(HelpDir()).filePath(file);
   std::string bytes, error;
   if (QFileInfo(path).isFile() && fs::ReadFileBytes(S(path), bytes, error)) {

@@ -525,6 +525,9 @@ void TInstallForm::StartRun() {
     ShowMessage(tr("Der Proxy-Port muss eine ganze Zahl von 0 bis 65535 sein."));
     return;
   }
+  // The folders shown as they are taken: a typed "~/..." or a name without "/" lies in the home folder.
+  for (QLineEdit* folder : {InstallToFolder, ProgrammFolder})
+    if (!folder->text().isEmpty()) folder->setText(Q(UserFolderPath(S(folder->text()))));
   Cancel_ = false;
   SetStart(tr("Abbrechen"), 1, false);
   ButtonSettings->hide();
@@ -632,7 +635,7 @@ void TInstallForm::StartUninstall() {
 }
 
 void TInstallForm::SelectFolderClick() {
-  QString start = InstallToFolder->text();
+  QString start = Q(UserFolderPath(S(InstallToFolder->text())));
   if (!QFileInfo(start).isDir()) start = Q(HomeFolder());
   QString dir = QFileDialog::getExistingDirectory(this, tr("Installationsordner auswählen"), start);
   if (!dir.isEmpty()) InstallToFolder->setText(dir.endsWith('/') ? dir : dir + "/");
@@ -640,7 +643,8 @@ void TInstallForm::SelectFolderClick() {
 
 void TInstallForm::SelectProgramFolderClick() {
   const QString root = Q(XdgDataHome() + "/applications");
-  QString start = QFileInfo(ProgrammFolder->text()).isDir() ? ProgrammFolder->text() : root;
+  const QString typed = Q(UserFolderPath(S(ProgrammFolder->text())));
+  QString start = QFileInfo(typed).isDir() ? typed : root;
   QString dir = QFileDialog::getExistingDirectory(this, tr("Programm Ordner auswählen oder erstellen"), start);
   if (dir.isEmpty()) return;
   QString clean = QDir::cleanPath(dir);

@@ -136,8 +136,9 @@ std::string DesktopCategories(const std::string& filename) {
 
 TInstallRun::TInstallRun(TRunSetup setup, TRunEvents events, std::atomic<bool>* cancel)
     : S_(std::move(setup)), Ev_(std::move(events)), Cancel_(cancel) {
-  S_.InstallFolder = WithSlash(S_.InstallFolder);
-  S_.ProgramFolder = WithSlash(S_.ProgramFolder);
+  // Typed folders ("~/Programme/Quorvix", "Quorvix") are the user's own, below the home folder.
+  S_.InstallFolder = WithSlash(UserFolderPath(S_.InstallFolder));
+  S_.ProgramFolder = WithSlash(UserFolderPath(S_.ProgramFolder));
 }
 
 void TInstallRun::Log(const std::string& s, bool detail) {

@@ -102,6 +102,29 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
+std::string UserFolderPath(const std::string& typed) {
+  if (typed.empty()) return {};
+  std::string path = typed;
+  if (path == "~" || path.rfind("~/", 0) == 0) path = HomeFolder() + path.substr(1);
+  else if (path[0] != '/') path = HomeFolder() + "/" + path;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out + "/";
+}
+
 bool IsSafeRelativePath(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return false;
   std::string p = ToFsPath(name);

@@ -24,6 +24,11 @@ std::string ToLower(std::string s);
 std::string ToFsPath(std::string path);
 // Appends "/" unless the text ends with one.
 std::string WithSlash(std::string folder);
+// A folder as the user typed it, made absolute: "~" and "~/..." are the home folder, any other
+// name that does not start with "/" lies below the home folder (the window shows no other
+// folder to be relative to); "." and ".." parts and doubled slashes are resolved. Empty stays
+// empty.
+std::string UserFolderPath(const std::string& typed);
 
 // A name relative to the install folder: not empty, not absolute (no leading "/" or "\",
 // no drive letter), no "." or ".." part, no NUL byte; "\" counts as a separator.

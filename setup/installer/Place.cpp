@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,6 +95,42 @@ bool SetAside(const std::string& target, std::vector<TSetAside>& kept) {
   }
   return false;
 }
+// The file a placing step left beside it while it ran: a set-aside copy (".<name>.qxprev",
+// ".<name>.qxprev<n>") or a file being written ("<name>.qxpart"); empty for any other name.
+std::string LeftoverOf(const std::string& name) {
+  if (name.size() > 7 && name.compare(name.size() - 7, 7, ".qxpart") == 0) return name.substr(0, name.size() - 7);
+  const size_t at = name.rfind(".qxprev");
+  if (name.size() < 9 || name[0] != '.' || at == std::string::npos || at < 2) return {};
+  if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 7), name.end(),
+                   [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  return name.substr(1, at - 1);
+}
+
+// Removes what an earlier run that was ended half way left beside the files this plan touches and
+// those the installation holds: once a run ends, none of its set-aside copies is needed.
+void RemoveLeftovers(const std::vector<std::string>& targets, std::vector<std::string>& log) {
+  std::map<std::string, std::set<std::string>> byFolder;
+  for (const auto& t : targets) {
+    const size_t slash = t.rfind('/');
+    if (slash != std::string::npos && slash + 1 < t.size()) byFolder[t.substr(0, slash + 1)].insert(t.substr(slash + 1));
+  }
+  for (const auto& [folder, names] : byFolder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) continue;
+    std::vector<std::string> left;
+    while (dirent* e = ::readdir(d)) {
+      const std::string of = LeftoverOf(e->d_name);
+      if (!of.empty() && names.count(of)) left.push_back(folder + e->d_name);
+    }
+    ::closedir(d);
+    for (const auto& path : left) {
+      struct stat st{};
+      if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+        log.push_back("Delete : " + path);
+    }
+  }
+}
 } // namespace
 
 TPlaceResult ExecutePlan(const TPlan& plan) {
@@ -118,6 +157,18 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
       r.Log.push_back("Error : Cannot read " + plan.ManifestFile);
       r.FailedFiles.push_back(manifestPath);
     }
+  }
+  {
+    // Beside the files below the install folder only (no link on the way).
+    std::vector<std::string> rels;
+    for (const auto& f : record.Files)
+      if (f.rfind(base, 0) == 0) rels.push_back(f.substr(base.size()));
+    for (const auto& op : plan.Ops)
+      if (op.Op != TPlanOp::RmDirIfEmpty) rels.push_back(op.Rel);
+    std::vector<std::string> targets;
+    for (const auto& rel : rels)
+      if (IsSafeRelativePath(rel) && NoLinkBelow(base, rel)) targets.push_back(base + rel);
+    RemoveLeftovers(targets, r.Log);
   }
   bool recordFailed = false;
   auto account = [&](size_t foldersBefore) {
@@ -196,6 +247,14 @@ TPlaceResult ExecutePlan(const TPlan& plan) {
     }
     for (auto it = setAside.rbegin(); it != setAside.rend(); ++it) {
       r.Log.push_back("Restore File : " + it->Target);
+      // A target whose step failed before replacing it is still the file kept aside: a rename onto
+      // the same file does nothing and would leave the copy.
+      struct stat aside{}, target{};
+      if (::lstat(it->Aside.c_str(), &aside) == 0 && ::lstat(it->Target.c_str(), &target) == 0 &&
+          aside.st_dev == target.st_dev && aside.st_ino == target.st_ino) {
+        ::unlink(it->Aside.c_str());
+        continue;
+      }
       if (::rename(it->Aside.c_str(), it->Target.c_str()) != 0)
         r.Log.push_back("Error : Cannot restore " + it->Target + " - kept as " + it->Aside + " - " + std::strerror(errno));
     }

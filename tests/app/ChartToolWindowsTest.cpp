@@ -6,6 +6,7 @@
 #include "DateTime.h"
 #include "DatenManipulieren_Toolbox.h"
 #include "DatenTabelleEdit_Toolbox.h"
+#include "DefaultLocale.h"
 #include "DeviceRoot.h"
 #include "EndwerteAssistent_Toolbox.h"
 #include "HostServices.h"
@@ -15,6 +16,7 @@
 #include "XAchse_ZeitDatum_Toolbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -276,6 +278,45 @@ TEST_F(ChartToolsTest, TheEndValueWizardStepsThreeCurvesAndPreviewsTheRange) {
   EXPECT_EQ(changes, 1);
   w.SetMax->setChecked(false);
   EXPECT_FALSE(w.MaxWert->isEnabled());
+}
+
+// A value edit of the end-value wizard emptied by the user and left (Tab, or a press of
+// "Übernehmen") takes 0, without a word; under the C and the German locale.
+TEST_F(ChartToolsTest, TheEndValueWizardTakesAnEmptiedFieldAsZero) {
+  Build(1);
+  TEndwerteAssistent_Toolbox w;
+  w.SetChart(&chart);
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.TypInkrementell->setChecked(true);
+  w.CheckListBox1->item(0)->setCheckState(Qt::Checked);
+  for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    qxtest::TDefaultLocale guard{locale};
+    w.setLocale(locale);
+    for (QDoubleSpinBox* field : {w.MaxWert, w.MinWert, w.MaxIncrement, w.MinIncrement}) {
+      for (const bool byPress : {false, true}) {
+        SCOPED_TRACE(field->objectName().toStdString() + (byPress ? " Übernehmen" : " Tab"));
+        field->setValue(field == w.MinWert ? -3 : 5);
+        host.shown.clear();
+        QLineEdit* edit = EditOf(field);
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        ASSERT_TRUE(field->cleanText().isEmpty());
+        if (byPress) QTest::mouseClick(w.Button1, Qt::LeftButton);
+        else QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(host.shown.size(), 0u) << LastMessage();
+        EXPECT_EQ(field->value(), 0);
+        EXPECT_EQ(field->cleanText(), field->textFromValue(0));
+      }
+    }
+  }
+  // The press applied what the fields hold: the axis ends at 0.
+  EXPECT_EQ(chart.Axis(0).Maximum, 0);
+  EXPECT_EQ(chart.Axis(0).Minimum, 0);
 }
 
 // ---- data table editor

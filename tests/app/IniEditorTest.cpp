@@ -180,4 +180,15 @@ TEST_F(IniEditorTest, SavingWritesTheTextButNotTheDevice) {
   EXPECT_FALSE(stream->Info.ViewModified);
 }
 
+// "Laden" and "Speichern unter ..." start in the user folder's device files: a name typed alone
+// lands there, not in the folder the program was started from.
+TEST_F(IniEditorTest, ItsFileChoosersStartInTheDeviceFiles) {
+  host.answers = {mrOk, mrOk};
+  host.chooserFolders.clear();
+  editor->Laden1Click();
+  editor->Speichernunter1Click();
+  ASSERT_EQ(host.chooserFolders.size(), 2u);
+  for (const std::string& folder : host.chooserFolders) EXPECT_EQ(fs::path(folder), root / "Geraete");
+}
+
 }  // namespace

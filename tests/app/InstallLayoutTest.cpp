@@ -124,6 +124,7 @@ const TExpected kPlaces[] = {
     {"Installer", "lib/quorvix/Installer"},
     {"Updater", "lib/quorvix/Updater"},
     {"TMInfo.rvf", "share/quorvix/TMInfo.rvf"},
+    {"TMHowTo_de.rvf", "share/quorvix/TMHowTo_de.rvf"},
     {"Geraete/Akkumatik.ini", "share/quorvix/Geraete/Akkumatik.ini"},
     {"Geraete/~Fragezeichen.jpg", "share/quorvix/Geraete/~Fragezeichen.jpg"},
     {"Geraete/Spectra II.ini", "share/quorvix/Geraete/Spectra II.ini"},

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -245,6 +246,59 @@ TEST(NumberField, TheEnterOfARefusedTextPressesNothingAndTheProgramsFieldsNameNo
       EXPECT_DOUBLE_EQ(field->value(), 0.5);
     }
   }
+}
+
+// A cancel cancels, whatever a field holds: with a refused text (or a number) typed into a dialog's
+// field, its cancel button (one marked so, a button box's "Cancel"), Escape and the dialog's close
+// reject the dialog without a word, and the field keeps its value. Another button still judges the
+// text first and its press is dropped.
+TEST(NumberField, ACancelDropsWhatAFieldHoldsWithoutAWord) {
+  qxtest::TDefaultLocale locale{QLocale::c()};
+  enum class TRoad { MarkedButton, ButtonBox, Escape, Close, OtherButton };
+  for (const TRoad road : {TRoad::MarkedButton, TRoad::ButtonBox, TRoad::Escape, TRoad::Close, TRoad::OtherButton})
+    for (const char* typed : {"1x", "101", "0,5"}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(road)) + " " + typed);
+      THostScope scope;
+      QDialog dialog;
+      auto* form = new QFormLayout(&dialog);
+      QDoubleSpinBox* field = NumberDoubleSpin(&dialog, 0.001, 100, 3, 1);
+      form->addRow(QStringLiteral("Inkrement"), field);
+      auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), &dialog);
+      SetNumberCancel(cancel);
+      QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+      auto* other = new QPushButton(QStringLiteral("Schließen"), &dialog);
+      QObject::connect(other, &QPushButton::clicked, &dialog, &QDialog::reject);
+      auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+      QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+      form->addRow(cancel);
+      form->addRow(other);
+      form->addRow(box);
+      QSignalSpy rejected(&dialog, &QDialog::rejected);
+      QSignalSpy changed(field, &QDoubleSpinBox::valueChanged);
+      dialog.show();
+      dialog.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      field->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(field, QString::fromLatin1(typed));
+      auto click = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center()); };
+      switch (road) {
+        case TRoad::MarkedButton: click(cancel); break;
+        case TRoad::ButtonBox: click(box->button(QDialogButtonBox::Cancel)); break;
+        case TRoad::Escape: QTest::keyClick(field, Qt::Key_Escape); break;
+        case TRoad::Close: dialog.close(); break;
+        case TRoad::OtherButton: click(other); break;
+      }
+      QCoreApplication::processEvents();
+      const bool refusedByOther = road == TRoad::OtherButton && std::string(typed) != "0,5";
+      EXPECT_EQ(rejected.count(), refusedByOther ? 0 : 1);
+      EXPECT_EQ(scope.host.shown.size(), refusedByOther ? 1u : 0u)
+          << (scope.host.shown.empty() ? "" : scope.host.shown[0].text);
+      if (road != TRoad::OtherButton) {
+        EXPECT_DOUBLE_EQ(field->value(), 1);
+        EXPECT_EQ(changed.count(), 0);
+      }
+    }
 }
 
 // A number the user ends, also the one the field shows, is the user's: the field tells it, as it

@@ -237,7 +237,37 @@ void ExpectNoPlainSpinBox() {
                     << ": a plain spin box";
 }
 
-// Runs `walk` on the modal dialog `open` shows, inside its own loop, and closes it afterwards.
+// The program's host while a session runs (the cancel's road reads what it showed).
+TFakeHost* gHost = nullptr;
+
+// A cancel cancels: a text a number field refuses typed into the dialog, then its cancel button
+// ("Abbrechen", "Cancel", the wizard's "Schliessen") clicked. The dialog closes, nothing is said,
+// and the text typed is gone from the field (the settings dialog shows the stored settings again).
+void CancelWithARefusedText(QDialog* d) {
+  QAbstractButton* cancel = nullptr;
+  for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) {
+    const QString t = b->text().remove(QLatin1Char('&'));
+    if (b->isVisible() && b->isEnabled() && (t == "Abbrechen" || t == "Cancel" || t == "Schliessen")) cancel = b;
+  }
+  // A number field, its page brought forward where none is shown.
+  TField* field = nullptr;
+  for (TField* f : d->findChildren<TField*>())
+    if (!field && IsNumberField(f) && f->isVisible() && f->isEnabled()) field = f;
+  for (TField* f : d->findChildren<TField*>())
+    if (!field && IsNumberField(f) && number_walk::BringForward(f)) field = f;
+  if (!cancel || !field || !gHost) return;
+  SCOPED_TRACE("cancelled with " + Describe(field) + " refused");
+  ASSERT_TRUE(ClickInto(field));
+  TypeKeys(QStringLiteral("1x"));
+  QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Take(*gHost), std::vector<std::string>()) << "the cancel was swallowed";
+  EXPECT_FALSE(d->isVisible()) << cancel->text().toStdString() << " did not cancel";
+  EXPECT_NE(number_walk::Bare(field), QStringLiteral("1x"));
+}
+
+// Runs `walk` on the modal dialog `open` shows, inside its own loop, and cancels it afterwards
+// (with a refused text in a number field where it has a cancel button).
 void InModal(const std::function<void()>& open, const std::function<void(QDialog*)>& walk) {
   auto alive = std::make_shared<bool>(true);
   auto ran = std::make_shared<bool>(false);
@@ -252,6 +282,7 @@ void InModal(const std::function<void()>& open, const std::function<void(QDialog
     d->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(d));
     walk(d);
+    if (QApplication::activeModalWidget() == d && !::testing::Test::HasFatalFailure()) CancelWithARefusedText(d);
     if (QApplication::activeModalWidget() == d) d->reject();
   });
   open();
@@ -307,6 +338,11 @@ class ProgramNumbers : public TSessionFixture {
     if (HasFatalFailure()) return;
     StopModalGuard();  // each dialog is walked inside its own loop and closed by the walk
     walk.host = &host;
+    gHost = &host;
+  }
+  void TearDown() override {
+    gHost = nullptr;
+    TSessionFixture::TearDown();
   }
 
  public:

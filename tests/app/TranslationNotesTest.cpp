@@ -2,6 +2,7 @@
 // every translated text comes back in the new language, texts the program set itself stay.
 #include "QXTranslator.h"
 #include "TranslationNotes.h"
+#include "platform/NumberField.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -111,4 +113,27 @@ TEST_F(TranslationNotesTest, TextsTheProgramChangedStayAndUnnotedWindowsStayAsBu
   // Notes end with their scope: a window built later is not bound to earlier texts.
   TWindow later;
   EXPECT_EQ(FollowLanguage(later.w.get(), notes.Take()), 0);
+}
+
+// The channel and caption a window's number fields name in their messages, set from translations
+// when the window is built, follow a switch with the window's captions.
+TEST_F(TranslationNotesTest, TheNamesOfNumberMessagesFollowTheSwitch) {
+  SetProgramLanguage(kLanguageDir, 1);
+  TTranslationNotes notes;
+  QWidget w;
+  auto* l = new QVBoxLayout(&w);
+  auto* group = new QGroupBox(&w);
+  l->addWidget(group);
+  SetNumberChannel(group, Tr("Kanal %1").arg(2));
+  QSpinBox* field = NumberSpin(group, 0, 10, 1);
+  SetNumberCaption(field, Tr("Sekunden"));
+  FollowLanguage(&w, notes.Take());
+  EXPECT_EQ(NumberFieldChannel(field), "Kanal 2");
+  EXPECT_EQ(NumberFieldCaption(field), "Sekunden");
+  SetProgramLanguage(kLanguageDir, 2);
+  EXPECT_EQ(NumberFieldChannel(field), "Channel 2");
+  EXPECT_EQ(NumberFieldCaption(field), "Seconds");
+  SetProgramLanguage(kLanguageDir, 1);
+  EXPECT_EQ(NumberFieldChannel(field), "Kanal 2");
+  EXPECT_EQ(NumberFieldCaption(field), "Sekunden");
 }

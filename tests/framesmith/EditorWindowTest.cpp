@@ -985,14 +985,25 @@ TEST_F(EditorWindow, OpensWhollyOnTheScreen) {
 }
 
 // The language Quorvix keeps in the user's Settings.xml is Framesmith's: with English chosen there
-// no page, menu, inspector caption, choice or check report shows a German source text, and no
-// text is cut; German again with German chosen.
+// no page, menu, inspector caption, choice, help page or check report shows a German source text,
+// and no text is cut; with German chosen none shows an English one of the editor's own.
 TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
-  const QString ts = QString(QX_SOURCE_DIR) + "/data/Language/framesmith_en.ts";
-  std::set<QString> german;
-  for (const auto& e : qxtest::ReadTs(ts))
-    if (e.Translation != e.Source) german.insert(e.Source);
+  struct TLanguageReset {
+    ~TLanguageReset() { UseLanguage(0); }
+  } reset;
+  auto sourcesTranslatedIn = [](const char* file) {
+    std::set<QString> sources;
+    for (const auto& e : qxtest::ReadTs(QString(QX_SOURCE_DIR) + "/data/Language/" + file))
+      if (e.Translation != e.Source) sources.insert(e.Source);
+    return sources;
+  };
+  const std::set<QString> german = sourcesTranslatedIn("framesmith_en.ts");
+  const std::set<QString> english = sourcesTranslatedIn("framesmith_de.ts");
   ASSERT_FALSE(german.empty());
+  ASSERT_FALSE(english.empty());
+  // The help pages as they ship, beside the program.
+  for (const char* page : {"TMInfo.rvf", "TMHowTo.rvf", "TMInfo_de.rvf", "TMHowTo_de.rvf"})
+    ASSERT_TRUE(QFile::copy(QString(QX_SOURCE_DIR) + "/framesmith/help/" + page, dir.filePath(page))) << page;
   auto shown = [](QWidget* w) {
     QStringList t = qxtest::ShownTexts(w);
     for (auto* grid : w->findChildren<QTreeWidget*>())
@@ -1038,6 +1049,12 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
       if (const char* shots = std::getenv("QX_SCREENSHOT_DIR"))
         w.grab().save(QString("%1/framesmith_page%2_%3.png").arg(shots).arg(page).arg(tag == 2 ? "en" : "de"));
     }
+    // The help pages as the tabs show them.
+    QString help;
+    for (int page : {9, 10}) {
+      w.PageControl()->setCurrentIndex(page);
+      help += qobject_cast<QTextEdit*>(w.PageControl()->widget(page))->toPlainText();
+    }
     w.ToolsCheckClick();
     const QString report = w.PreviewMemo()->toPlainText();
     if (const char* shots = std::getenv("QX_SCREENSHOT_DIR"))
@@ -1054,14 +1071,25 @@ TEST_F(EditorWindow, SpeaksTheLanguageChosenInQuorvix) {
       EXPECT_TRUE(texts.contains(" States ")) << "count field of the states";
       EXPECT_FALSE(texts.contains(" Stati "));
       EXPECT_TRUE(texts.contains("Select port"));
+      EXPECT_TRUE(help.contains("Telemask definitions")) << help.toStdString();
+      EXPECT_TRUE(help.contains("How to use Framesmith")) << help.toStdString();
     } else {
+      for (const QString& t : texts)
+        if (english.count(t)) left << t;
+      left.removeDuplicates();
+      EXPECT_EQ(qxtest::Std(left), std::vector<std::string>());
+      for (const char* t : {"Datei", "Neu", "Speichern unter ...", " Gerät ", "Hersteller", "Parität", " Ergebnis "})
+        EXPECT_TRUE(texts.contains(t)) << t;
       EXPECT_TRUE(report.contains("Konfig Check ...")) << report.toStdString();
+      EXPECT_TRUE(report.contains("Gesamtergebnis")) << report.toStdString();
+      EXPECT_FALSE(report.contains("Overall Check Result")) << report.toStdString();
       EXPECT_TRUE(texts.contains("keine"));
+      EXPECT_TRUE(help.contains("Telemask-Definitionen")) << help.toStdString();
+      EXPECT_TRUE(help.contains("So arbeiten Sie mit Framesmith")) << help.toStdString();
     }
     // Whatever is shown, the definition keeps the German word of the file.
     EXPECT_EQ(w.Definition().GeraetPruefsumme, "keine");
   }
-  UseLanguage(1);
 }
 
 // "Save As ..." and "Open" start where Quorvix reads Telemask definitions: the folder

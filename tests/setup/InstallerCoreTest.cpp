@@ -14,13 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -1256,4 +1260,127 @@ TEST_P(InstallOverPortableFolder, AFailureWhilePlacingLeavesEveryFileAsItWas) {
   }
   for (const auto& [path, content] : after) EXPECT_TRUE(before.count(path)) << "left behind: " << path;
   EXPECT_FALSE(runner->Setup().UpdateMode);
+}
+
+namespace {
+// The Installer's set-aside copies and half-written files below a folder.
+std::vector<std::string> PlacingLeftovers(const std::string& folder) {
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.find(".qxprev") != std::string::npos || name.find(".qxpart") != std::string::npos)
+      left.push_back(e.path());
+  }
+  return left;
+}
+}  // namespace
+
+// The disk fills while the next release is placed over the portable folder: the two large files
+// cannot be written, the run rolls back, and every file is as it was, with no copy kept aside
+// beside a file that was never replaced.
+TEST_P(InstallOverPortableFolder, AFullDiskWhilePlacingLeavesEveryFileAsItWas) {
+  std::vector<TRelFile> large = next;
+  for (auto& f : large)
+    if (f.Name == "quorvix" || f.Name == "Language\\en.qm") f.Bytes = Pattern(f.Name == "quorvix" ? 70000 : 90000);
+  PublishRelease(large);
+  const auto before = TreeOf(env.Root);
+  TInstallRun run(runner->Setup(), runner->Events(), &runner->cancel);
+  run.Placer = [](const TPlan& plan, const std::string&, std::string&) {
+    qxtest::TFullDisk full;
+    return ExecutePlan(plan);
+  };
+  ASSERT_EQ(run.Run(), TRunResult::Failed) << testing::PrintToString(run.LogLines());
+  EXPECT_TRUE(Contains(run.LogLines(), "Error : Copy failed - " + inst + "quorvix"))
+      << testing::PrintToString(run.LogLines());
+  EXPECT_EQ(PlacingLeftovers(inst), std::vector<std::string>());
+  const auto after = TreeOf(env.Root);
+  for (const auto& [path, content] : before) {
+    const auto it = after.find(path);
+    if (it == after.end()) ADD_FAILURE() << "gone: " << path;
+    else EXPECT_TRUE(it->second == content) << "changed: " << path;
+  }
+  for (const auto& [path, content] : after) EXPECT_TRUE(before.count(path)) << "left behind: " << path;
+}
+
+// The Installer is killed half way through placing the next release over the portable folder
+// (while it reads a file that never comes); the next run completes the installation as an
+// update and leaves no copy the killed run had set aside, nor a half-written file.
+TEST_P(InstallOverPortableFolder, AnInstallationKilledHalfWayLeavesNoCopyAfterTheRunThatCompletesIt) {
+  const std::string fifo = env.Root + "tmp/never";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TInstallRun run(runner->Setup(), runner->Events(), &runner->cancel);
+  run.Placer = [&](const TPlan& plan, const std::string&, std::string&) -> TPlaceResult {
+    TPlan held = plan;
+    for (auto& op : held.Ops)
+      if (op.Rel == "Geraete/Lader.ini") op.Src = fifo;  // after the program and the language file
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ExecutePlan(held);
+      ::_exit(0);
+    }
+    // The child waits for the file once a reader holds the pipe: then it is killed.
+    int fd = -1;
+    for (int i = 0; i < 20000 && fd < 0; ++i) {
+      fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) ::usleep(1000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    if (fd >= 0) ::close(fd);
+    EXPECT_GE(fd, 0) << "the placing step never reached the file";
+    throw std::runtime_error("the Installer was killed");
+  };
+  EXPECT_THROW(run.Run(), std::runtime_error);
+  ASSERT_FALSE(PlacingLeftovers(inst).empty()) << "the killed run set nothing aside";
+  std::vector<std::string> log;
+  ASSERT_EQ(runner->Install(&log), TRunResult::Done) << testing::PrintToString(log);
+  EXPECT_TRUE(Contains(log, "Starting UPDTAE ...")) << testing::PrintToString(log);
+  EXPECT_EQ(PlacingLeftovers(inst), std::vector<std::string>());
+  EXPECT_EQ(Slurp(inst + "quorvix"), "main program v1v2\n");
+  EXPECT_EQ(Slurp(inst + "Geraete/Lader.ini"), "[Geraet]\nL=1\nv2\n");
+  // Its uninstall leaves nothing of the installation either.
+  TManifest m;
+  std::string p;
+  ASSERT_TRUE(FindManifest(runner->info, m, p));
+  TInstallRun un(runner->Setup(), {}, &runner->cancel);
+  ASSERT_EQ(un.Uninstall(m, p), TRunResult::Done);
+  EXPECT_EQ(PlacingLeftovers(inst), std::vector<std::string>());
+}
+
+// A folder typed with "~/" or without a leading "/" is the user's own: it lies in the home folder,
+// the run places the files there without asking for administrator rights (no pkexec on PATH), and
+// the uninstall entry names the folder where it lies.
+TEST(InstallerRun, AFolderTypedWithATildeOrRelativeIsInstalledInTheHomeFolder) {
+  TEnvFolders env;
+  TUpdateServer srv;
+  Publish(srv, Release());
+  const std::string home = env.Root + "home/";
+  const std::pair<const char*, std::string> folders[] = {{"~/Programme/Quorvix V2", home + "Programme/Quorvix V2/"},
+                                                         {"Programme/Quorvix", home + "Programme/Quorvix/"},
+                                                         {"~/a/./b/../Quorvix//", home + "a/Quorvix/"},
+                                                         {"~", home}};
+  for (const auto& [typed, where] : folders) EXPECT_EQ(UserFolderPath(typed), where) << typed;
+  EXPECT_EQ(UserFolderPath("/opt/../srv/Quorvix"), "/srv/Quorvix/");
+  EXPECT_EQ(UserFolderPath(""), "");
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  ::setenv("PATH", (env.Root + "outside").c_str(), 1);
+  for (const auto& [typed, where] : folders) {
+    if (where == home) continue;
+    SCOPED_TRACE(typed);
+    TRunner r(env, srv.Host());
+    TRunSetup s = r.Setup();
+    s.InstallFolder = typed;
+    TInstallRun run(s, r.Events(), &r.cancel);
+    ASSERT_EQ(run.Run(), TRunResult::Done) << testing::PrintToString(run.LogLines());
+    EXPECT_EQ(Slurp(where + "quorvix"), "main program v1");
+    TManifest m;
+    std::string p;
+    ASSERT_TRUE(FindManifest(r.info, m, p));
+    EXPECT_EQ(m.InstallLocation, where);
+    TInstallRun un(r.Setup(), {}, &r.cancel);
+    ASSERT_EQ(un.Uninstall(m, p), TRunResult::Done);
+    EXPECT_FALSE(FolderExists(where));
+  }
+  ::setenv("PATH", savedPath.c_str(), 1);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -16,7 +17,26 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace qxtest {
+
+// A full disk while it lives: files this process writes stop at 64 KB.
+struct TFullDisk {
+  rlimit Before{};
+  void (*Signal)(int) = nullptr;
+  TFullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &Before);
+    Signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = Before;
+    full.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~TFullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &Before);
+    std::signal(SIGXFSZ, Signal);
+  }
+};
 
 // Points HOME, XDG_* and TMPDIR at a fresh temporary tree; restores them afterwards.
 class TEnvFolders {

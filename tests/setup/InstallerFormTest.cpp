@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -41,27 +42,11 @@
 #include <sys/resource.h>
 
 using namespace installer;
+using qxtest::TFullDisk;
 
 namespace {
 
 const std::string kBase = "//Update/Quorvix V2/";
-
-// A full disk while it lives: files this process writes stop at 64 KB.
-struct TFullDisk {
-  rlimit Before{};
-  void (*Signal)(int) = nullptr;
-  TFullDisk() {
-    ::getrlimit(RLIMIT_FSIZE, &Before);
-    Signal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit full = Before;
-    full.rlim_cur = 64 * 1024;
-    ::setrlimit(RLIMIT_FSIZE, &full);
-  }
-  ~TFullDisk() {
-    ::setrlimit(RLIMIT_FSIZE, &Before);
-    std::signal(SIGXFSZ, Signal);
-  }
-};
 
 class InstallerWindows : public ::testing::Test {
  protected:
@@ -335,6 +320,42 @@ TEST_F(InstallerWindows, PagesSettingsAndWebInstall) {
   EXPECT_TRUE(d->LogRTF->toPlainText().contains("-> deleted"));
   EXPECT_FALSE(FileExists(env.Root + "home/.local/opt/Quorvix V2/quorvix"));
   Shot(*d, "TInstallForm_uninstall");
+}
+
+// An install folder typed as "~/..." or without a leading "/" is the user's own: typed into the
+// field key by key and started, the run installs into the home folder without asking for
+// administrator rights (no pkexec on PATH) and the field shows where it went.
+TEST_F(InstallerWindows, ATypedHomeOrRelativeFolderIsTheUsersOwn) {
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  ::setenv("PATH", (env.Root + "outside").c_str(), 1);
+  const std::pair<QString, std::string> folders[] = {
+      {"~/Programme/Quorvix V2", env.Root + "home/Programme/Quorvix V2/"}, {"Quorvix", env.Root + "home/Quorvix/"}};
+  for (const auto& [typed, where] : folders) {
+    SCOPED_TRACE(typed.toStdString());
+    messages.clear();
+    auto f = Form();
+    f->UsageAccept->setChecked(true);
+    f->ButtonStartClick();
+    QTest::mouseClick(f->InstallToFolder, Qt::LeftButton);
+    f->InstallToFolder->selectAll();
+    QTest::keyClick(f->InstallToFolder, Qt::Key_Backspace);
+    QTest::keyClicks(f->InstallToFolder, typed);
+    ASSERT_EQ(f->InstallToFolder->text(), typed);
+    QTest::mouseClick(f->ButtonStart, Qt::LeftButton);
+    ASSERT_TRUE(WaitRun(*f));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(f->ButtonStart->text(), "Fertig");
+    EXPECT_TRUE(FileExists(where + "quorvix")) << where;
+    EXPECT_EQ(f->InstallToFolder->text().toStdString(), where);
+    f->close();
+    TManifest m;
+    std::string p;
+    ASSERT_TRUE(FindManifest(info, m, p));
+    EXPECT_EQ(m.InstallLocation, where);
+    ::unlink(p.c_str());  // the next folder installs anew
+  }
+  ::setenv("PATH", savedPath.c_str(), 1);
 }
 
 // A portable folder (Settings.xml beside the program) whose uninstall entry is missing is

@@ -15,6 +15,7 @@
 #include "DeviceIniLoader.h"
 #include "DeviceUtils.h"
 #include "platform/LiveWidgets.h"
+#include "platform/NumberField.h"
 #include "PtyPair.h"
 
 #include "platform/QXChart.h"
@@ -28,6 +29,7 @@
 #include "WindowShot.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -89,6 +91,15 @@ QStringList GermanOf(const QStringList& texts) {
 }
 
 QStringList GermanIn(QWidget* w) { return GermanOf(qxtest::ShownTexts(w) + MoreShownTexts(w)); }
+
+// What the messages of each number field of a window name: its channel and caption, in the order
+// the window holds the fields.
+QStringList NumberNames(QWidget* w) {
+  QStringList names;
+  for (auto* f : w->findChildren<QAbstractSpinBox*>())
+    if (IsNumberField(f)) names << NumberFieldChannel(f) + " | " + NumberFieldCaption(f);
+  return names;
+}
 
 class EnglishWalk : public TLanguageSessionFixture {
  protected:
@@ -250,7 +261,8 @@ TEST_F(EnglishWalk, EveryWindowDialogAndToolboxSpeaksEnglish) {
 }
 
 // Each toolbox window opened in German and left open while English is chosen: its texts follow
-// the switch (and back), without closing it.
+// the switch (and back), without closing it; so do the channel and caption its number messages
+// name, which are then those of the same window opened in English.
 TEST_F(EnglishWalk, OpenToolboxWindowsFollowTheLanguageSwitch) {
   int opened = 0;
   for (const TQXDriverDescriptor* d : ToolboxDrivers()) {
@@ -267,12 +279,25 @@ TEST_F(EnglishWalk, OpenToolboxWindowsFollowTheLanguageSwitch) {
     ++opened;
     const QPointer<TQXToolboxFrame> same(tb);
     const QStringList german = qxtest::ShownTexts(tb);
+    const QStringList germanNumbers = NumberNames(tb);
     Switch(2);
     ASSERT_TRUE(same);
     EXPECT_EQ(qxtest::Std(GermanIn(tb)), std::vector<std::string>());
+    const QStringList switchedNumbers = NumberNames(tb);
     SaveWindowShot(tb, ("walk_switched_" + d->Toolbox.ClassName + "_en").c_str());
     Switch(1);
     EXPECT_EQ(qxtest::Std(qxtest::ShownTexts(tb)), qxtest::Std(german));
+    EXPECT_EQ(qxtest::Std(NumberNames(tb)), qxtest::Std(germanNumbers));
+    CloseToolbox(d->Codes.front());
+    if (germanNumbers.isEmpty()) continue;
+    Switch(2);
+    ChooseDevice(device);
+    if (TQXToolboxFrame* english = OpenToolbox(d->Toolbox.ClassName)) {
+      EXPECT_EQ(qxtest::Std(NumberNames(english)), qxtest::Std(switchedNumbers))
+          << "the number messages named otherwise";
+    } else {
+      ADD_FAILURE() << "not opened again in English";
+    }
     CloseToolbox(d->Codes.front());
   }
   EXPECT_GT(opened, 20);

@@ -239,3 +239,62 @@ TEST_F(WTDL1Fixture, EveryStatusEndingATransferFormsItsDataSet) {
     EXPECT_EQ(ActiveSession().State().PortStatus, 2) << "a time-out ran after the end";
   }
 }
+
+// A read-out whose logger falls silent without its closing status: when its pages came, the
+// silence ends the transfer, the status names how many records came, they form the data set and
+// the port is closed; a logger that answers the transfer request with nothing is not ready.
+TEST_F(WTDL1Fixture, ATransferEndingInSilenceSaysHowManyRecordsCame) {
+  struct Case {
+    const char* name;
+    std::vector<Bytes> pages;  // the logger's answer to the transfer request
+    std::string status;
+    size_t records;
+  };
+  const Case cases[] = {
+      {"pages, then silence",
+       {Page({5, 6, 7, 0xFFF}), Page({8, 9})},
+       "Datenübertragung beendet - 5 Messwerte empfangen",
+       5},
+      {"empty pages, then silence", {Page({})}, "Datenübertragung beendet - 0 Messwerte empfangen", 0},
+      {"silence", {}, "Timeout - Gerät nicht bereit / Device not ready", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    dev->script = [&c](const Bytes& w) {
+      using A = TFakeSerialPeer::Answers;
+      if (w.size() < 4 || static_cast<uint8_t>(w[2]) != 0xF2) return A{};
+      switch (w[3]) {
+        case 0x01: return A{{Answer(0xA1, {0x12})}};
+        case 0x09: return A{{Answer(0xA3, {0x33, 0x07, 0x14, 0x05, 0x04, 0x13})}};
+        case 0x08: return A{{Answer(0xA4, {0x02, 0x00})}};
+        case 0x03: {
+          A pages;
+          for (const Bytes& p : c.pages) pages.push_back({p});
+          return pages;
+        }
+        default: return A{};
+      }
+    };
+    tb->Send(TQXWTDL1Toolbox::kReadOut);
+    host.Advance(50);
+    ASSERT_EQ(dev->reports.size(), 4u) << "the transfer was not asked for";
+    ASSERT_EQ(ActiveSession().State().PortStatus, 2);
+    ASSERT_TRUE(tb->view.status.empty()) << tb->view.status.back();
+    host.Advance(TQXWTDL1Toolbox::kTimeoutMs);
+    ASSERT_FALSE(tb->view.status.empty());
+    EXPECT_EQ(tb->view.status.back(), c.status);
+    EXPECT_EQ(ActiveSession().State().PortStatus, 0) << "the port stays open";
+    EXPECT_FALSE(ActiveSession().State().AnzeigeUnterdruecken);
+    EXPECT_TRUE(tb->view.sendEnabled);
+    EXPECT_EQ(tb->view.action, "-");
+    EXPECT_EQ(rx->Records(0).size(), c.records);
+    if (c.records == 0) continue;
+    EXPECT_EQ(dev->showNewest, 1) << "no data set was formed";
+    LogStream_DatensatzUpdate(ActiveSession(), *ActiveSession().Stream(0));
+    const auto sets = rx->DataSets(0);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(rx->Draw(sets[0]).size(), c.records);
+  }
+}
