@@ -3,6 +3,7 @@
 #include "HostServices.h"
 #include "ProgramSettings.h"
 #include "Session.h"
+#include "ShownNumbers.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -213,8 +214,8 @@ TEST_F(DisplayFixture, ReplayFillsChartTableAndPassthrough) {
   EXPECT_EQ(table.cols, 3);
   EXPECT_EQ(table.rows.size(), 2u);
   ASSERT_EQ(h.sent.size(), 2u);
-  EXPECT_EQ(h.sent[0], "$10;1.500;2.000;\r\n");
-  EXPECT_EQ(h.sent[1], "$11;0.000;3.000;\r\n");
+  EXPECT_EQ(h.sent[0], qxtest::Shown("$10;1.500;2.000;\r\n"));
+  EXPECT_EQ(h.sent[1], qxtest::Shown("$11;0.000;3.000;\r\n"));
   EXPECT_EQ(chart.repaints, 1);
   // A second call shows nothing twice; new records follow.
   Show(0, &chart, &table, h.Roles(), false);

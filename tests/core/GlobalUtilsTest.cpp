@@ -3,6 +3,7 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "QxVersion.h"
+#include "ShownNumbers.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -356,10 +357,10 @@ TEST(GlobalUtils, GridNumberForms) {
     TGridNumber number;
     std::string text;
   } cases[] = {
-      {{.Value = 4.5, .Suffix = " " + unit, .Trim = true, .Fmt = "%3.1f"}, "4.5 Schritte/min"},
+      {{.Value = 4.5, .Suffix = " " + unit, .Trim = true, .Fmt = "%3.1f"}, qxtest::Shown("4.5 Schritte/min")},
       {{.Value = 7, .Suffix = " " + unit, .Trim = true, .Fmt = "%3.1f"}, "7 Schritte/min"},
-      {{.Value = 11.5, .Trim = true, .Fmt = "%6.2f"}, " 11.5"},
-      {{.Value = -0.25, .Suffix = " A", .Trim = true, .Fmt = "%6.3f"}, "-0.25 A"},
+      {{.Value = 11.5, .Trim = true, .Fmt = "%6.2f"}, qxtest::Shown(" 11.5")},
+      {{.Value = -0.25, .Suffix = " A", .Trim = true, .Fmt = "%6.3f"}, qxtest::Shown("-0.25 A")},
       {{.Value = 100, .Whole = true, .Trim = true}, "100"},  // a whole number keeps its zeros
       {{.Value = 1234, .Suffix = " " + longUnit, .Whole = true}, "1234 Umdrehungen pro Minute"},
       {{.Value = -1e30, .Whole = true}, std::to_string(INT64_MIN)},
@@ -379,7 +380,7 @@ TEST(GlobalUtils, GridNumberForms) {
   g.SetCellNumber(1, 1, {.Value = 171, .Whole = true});
   g.SetCellNumber(1, 2, {.Value = 3, .Suffix = " " + longUnit, .Whole = true});
   g.SetCell(1, 2, "leer");
-  EXPECT_EQ(g.Row(0), (std::vector<std::string>{"", "12.3 m/s"}));
+  EXPECT_EQ(g.Row(0), (std::vector<std::string>{"", qxtest::Shown("12.3 m/s")}));
   EXPECT_EQ(g.Cell(1, 1), "171");
   EXPECT_EQ(g.Cell(1, 2), "leer");
   g.SetCell(1, 1, "x");
