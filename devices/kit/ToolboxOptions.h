@@ -52,6 +52,9 @@ class TQXToolboxOptions {
   // When DatenChanged: controls into fields, every option into the data set, data marked
   // changed; true when written.
   bool SchreibeInDatensatz(IQXDataSetParams* target);
+  // What SchreibeInDatensatz writes into a data set, as name=value lines, writing nothing (empty
+  // when it would not write).
+  TStringList Written() const;
   // Fields into controls.
   void LeseVomDatensatz();
 
