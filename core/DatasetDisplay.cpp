@@ -10,6 +10,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -134,10 +135,6 @@ std::unique_ptr<TQXDataSet> NewDataSet(TQXDevice& dev, const Bytes& rec) {
   ds->DateTimeFormat = dev.DateTimeFormat;
   return ds;
 }
-
-}  // namespace
-
-namespace {
 
 // One walk of the data-set split over a stream's records from `pos`, as the data-set update makes
 // it: the device asked at each record, a set opened (`open` adds it to `sets`) or reused where it

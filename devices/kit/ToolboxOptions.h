@@ -2,6 +2,8 @@
 // Options that a toolbox keeps as parameters of a data set: each option has a field in the
 // driver (what the decoder uses) and a control in the toolbox (what the user edits). Written into
 // the data set as name=value lines, read back into the controls after a redraw.
+#include "Types.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
