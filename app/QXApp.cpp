@@ -47,6 +47,7 @@ TQXApp::TQXApp(std::unique_ptr<TQXSession> own, TQXSession* given, std::shared_p
   fileRoles.Chart = chartCtl_.get();
   fileRoles.Device = ports_.get();
   fileRoles.Toolbox = toolbox_.get();
+  fileRoles.DataSets = &chartCtl_->Roles();
   fileRoles.Saves = &ports_->Receiver();
   files_ = std::make_unique<TQXFileController>(session_, fileRoles, ports_->Receiver());
   // New data sets store the shown chart, take the axis reduction of the window's button and the

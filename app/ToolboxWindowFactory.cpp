@@ -68,6 +68,7 @@ class TQtToolboxWindow : public IToolboxWindow {
   void SchreibeInDatensatz(int index) override {
     if (frame_) frame_->SchreibeInDatensatz(index);
   }
+  TStringList NewDataSetParams() const override { return frame_ ? frame_->NewDataSetParams() : TStringList{}; }
   void StopRunning() override {
     TQXToolboxFrame* f = frame_.data();
     if (!f) return;  // its protocol went with it

@@ -10,9 +10,11 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 const char* const kNoGraphic = kDataSetWithoutGraphic;
@@ -134,113 +136,206 @@ std::unique_ptr<TQXDataSet> NewDataSet(TQXDevice& dev, const Bytes& rec) {
   return ds;
 }
 
+// One walk of the data-set split over a stream's records from `pos`, as the data-set update makes
+// it: the device asked at each record, a set opened (`open` adds it to `sets`) or reused where it
+// answers true, each record counted in its set, a set named at its first graphic record. `sets`
+// holds the data sets at the stream's indices: the stream itself, or a file's copies of them.
+struct TSplitWalk {
+  const Bytes& daten;
+  TQXDevice& dev;
+  TQXLogMemoryStream& sets;
+  size_t pos = 0;
+  int n = 0;  // the index the next data set gets
+  bool first = true;
+  int64_t recLen = 0;
+  int madeBefore = 0;  // sets from this index on are opened by this walk
+  std::function<void(const Bytes& rec)> open;
+  bool log = true;  // the recording's own split writes its steps to the log
+
+  void Run() {
+    Bytes rec;
+    while (true) {
+      const size_t p = pos;
+      if (!LogStream_ReadRecord(daten, pos, recLen, rec)) break;
+      // Bit value 8 of the marker asks for a new data set; so does the device.
+      bool startSet = dev.DatensatzAenderung(rec, first);
+      if (!startSet && sets.DataSet.empty()) startSet = true;  // a first record always opens a set
+      if (startSet) {
+        if (n + 1 > sets.DataSetCount()) {
+          open(rec);
+          n = sets.DataSetCount() - 1;
+        }
+        TQXDataSet& ds = *sets.DataSet[static_cast<size_t>(n)];
+        ds.RecordCount = 0;
+        ds.GraphicRecordCount = 0;
+        ds.StartOffset = static_cast<int64_t>(p);
+        ++n;
+      }
+      first = false;
+      if (n < 1 || n > sets.DataSetCount() || !sets.DataSet[static_cast<size_t>(n - 1)]) continue;
+      TQXDataSet& cur = *sets.DataSet[static_cast<size_t>(n - 1)];
+      if (n - 1 >= madeBefore) {
+        const TQXDataSetInWorkScope inWork(sets, n - 1);
+        dev.DataSetRecord(rec);
+      }
+      const bool graphic = dev.IsGraphicData(rec);
+      if (cur.Name == kNoGraphic && graphic) Name(cur, rec);
+      ++cur.RecordCount;
+      if (graphic) ++cur.GraphicRecordCount;
+    }
+  }
+
+  void Name(TQXDataSet& cur, const Bytes& rec) {
+    std::string name = kNoGraphic;
+    dev.DatensatzName(rec, name);
+    if (name != kNoGraphic) {
+      cur.Name = std::to_string(n) + ") " + name;
+      if (log) SiMethode->LogDebug("LogStreamUtils -> Datensatzname gebildet: " + cur.Name);
+    } else if (log) {
+      SiMethode->LogDebug("LogStreamUtils -> Datensatzname: DATASET_NAME_UNKNOWN");
+    }
+    const std::string line = DatasetVersionLine(dev);
+    LogStream_RTF_AddText(sets, n - 1, line, "\r", "\r");
+    if (log) SiMethode->LogDebug("LogStreamUtils -> " + dev.DeviceName + " Version eingetragen: " + line);
+    sets.Info.ListChanged = true;
+  }
+};
+
+int64_t SplitRecordLength(const TQXLogMemoryStream& s, const TQXDevice& dev) {
+  return s.Info.ClusterSize >= 1 ? static_cast<int64_t>(s.Info.ClusterSize) + dev.ClusterErweiterung + 8 : 0;
+}
+
+uint8_t SplitDeviceType(const TQXLogMemoryStream& s, const TQXDevice& dev) {
+  return s.Info.DeviceType ? s.Info.DeviceType : dev.DeviceType;
+}
+
 }  // namespace
 
 void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& s, const TDataSetRoles& roles) {
   SiMethode->LogDebug("LogStreamUtils - procedure LogStream_DatensatzUpdate");
   TQXDevice* dev = session.Device();
   if (!dev) return;
-  size_t pos = 0;
-  bool first = LogStream_NextRecordFirst(s);
-  int n = 0;
+  TSplitWalk walk{s.Daten, *dev, s};
+  walk.first = LogStream_NextRecordFirst(s);
   if (!s.DataSet.empty() && s.SplitPosition != 0) {
-    pos = static_cast<size_t>(std::max<int64_t>(0, s.SplitPosition));
-    n = std::abs(s.NextDataSetNo);
+    walk.pos = static_cast<size_t>(std::max<int64_t>(0, s.SplitPosition));
+    walk.n = std::abs(s.NextDataSetNo);
   }
-  if (pos > s.Daten.size()) pos = s.Daten.size();
-  const size_t splitFrom = pos;
-  const int64_t recLen = s.Info.ClusterSize >= 1 ? static_cast<int64_t>(s.Info.ClusterSize) + dev->ClusterErweiterung + 8 : 0;
-  const int madeBefore = s.DataSetCount();  // sets from this index on are opened by this pass
-  const uint8_t type = s.Info.DeviceType ? s.Info.DeviceType : dev->DeviceType;
-  Bytes rec;
-  while (true) {
-    const size_t p = pos;
-    if (!LogStream_ReadRecord(s.Daten, pos, recLen, rec)) break;
-    // Bit value 8 of the marker asks for a new data set; so does the device.
-    bool startSet = dev->DatensatzAenderung(rec, first);
-    if (!startSet && s.DataSet.empty()) startSet = true;  // a first record always opens a set
-    if (startSet) {
-      if (n + 1 > s.DataSetCount()) {
-        if (roles.Chart) roles.Chart->SaveShownChartToDataSet();
-        s.Info.ListChanged = true;
-        auto ds = NewDataSet(*dev, rec);
-        ds->YAxisReduce = roles.Chart && roles.Chart->YAxisReduceDown() ? 1 : 0;
-        s.DataSet.push_back(std::move(ds));
-        n = s.DataSetCount() - 1;
-        if (roles.Toolbox) roles.Toolbox->SchreibeInDatensatz(type, n);
-        {
-          const TQXDataSetInWorkScope inWork(s, n);
-          dev->SchreibeInDatensatz(n);
-        }
-      }
-      TQXDataSet& ds = *s.DataSet[static_cast<size_t>(n)];
-      ds.RecordCount = 0;
-      ds.GraphicRecordCount = 0;
-      ds.StartOffset = static_cast<int64_t>(p);
-      ++n;
-    }
-    first = false;
-    if (n < 1) continue;
-    TQXDataSet& cur = *s.DataSet[static_cast<size_t>(n - 1)];
-    if (n - 1 >= madeBefore) {
-      const TQXDataSetInWorkScope inWork(s, n - 1);
-      dev->DataSetRecord(rec);
-    }
-    const bool graphic = dev->IsGraphicData(rec);
-    if (cur.Name == kNoGraphic && graphic) {
-      std::string name = kNoGraphic;
-      dev->DatensatzName(rec, name);
-      if (name != kNoGraphic) {
-        cur.Name = std::to_string(n) + ") " + name;
-        SiMethode->LogDebug("LogStreamUtils -> Datensatzname gebildet: " + cur.Name);
-      } else {
-        SiMethode->LogDebug("LogStreamUtils -> Datensatzname: DATASET_NAME_UNKNOWN");
-      }
-      const std::string line = DatasetVersionLine(*dev);
-      LogStream_RTF_AddText(s, n - 1, line, "\r", "\r");
-      SiMethode->LogDebug("LogStreamUtils -> " + dev->DeviceName + " Version eingetragen: " + line);
-      s.Info.ListChanged = true;
-    }
-    ++cur.RecordCount;
-    if (graphic) ++cur.GraphicRecordCount;
-  }
-  s.SplitPosition = static_cast<int64_t>(pos);
-  s.NextDataSetNo = n;
+  if (walk.pos > s.Daten.size()) walk.pos = s.Daten.size();
+  const size_t splitFrom = walk.pos;
+  walk.recLen = SplitRecordLength(s, *dev);
+  walk.madeBefore = s.DataSetCount();
+  const uint8_t type = SplitDeviceType(s, *dev);
+  walk.open = [&](const Bytes& rec) {
+    if (roles.Chart) roles.Chart->SaveShownChartToDataSet();
+    s.Info.ListChanged = true;
+    auto ds = NewDataSet(*dev, rec);
+    ds->YAxisReduce = roles.Chart && roles.Chart->YAxisReduceDown() ? 1 : 0;
+    s.DataSet.push_back(std::move(ds));
+    const int n = s.DataSetCount() - 1;
+    if (roles.Toolbox) roles.Toolbox->SchreibeInDatensatz(type, n);
+    const TQXDataSetInWorkScope inWork(s, n);
+    dev->SchreibeInDatensatz(n);
+  };
+  walk.Run();
+  s.SplitPosition = static_cast<int64_t>(walk.pos);
+  s.NextDataSetNo = walk.n;
   s.Info.SplitPending = false;
-  if (pos > splitFrom && !s.Info.DataModified) s.Info.SetDataModified(true);
+  if (walk.pos > splitFrom && !s.Info.DataModified) s.Info.SetDataModified(true);
 }
 
-std::vector<std::unique_ptr<TQXDataSet>> LogStream_PendingDataSets(const TQXLogMemoryStream& s, TQXDevice* dev,
-                                                                   size_t& kept) {
+namespace {
+
+// The waiting records by their markers alone (a device that does not tell its split state): the
+// first record and every record whose marker asks for one open a data set.
+std::vector<std::unique_ptr<TQXDataSet>> MarkedDataSets(const TQXLogMemoryStream& s, TQXDevice& dev, size_t pos,
+                                                        size_t kept) {
   std::vector<std::unique_ptr<TQXDataSet>> added;
-  kept = s.DataSet.size();
-  if (!dev) return added;
-  // Where the next data-set update starts: behind the split, or from the first record again.
-  const bool continues = !s.DataSet.empty() && s.SplitPosition != 0;
-  size_t pos = continues ? static_cast<size_t>(std::max<int64_t>(0, s.SplitPosition)) : 0;
-  if (pos >= s.Daten.size()) return added;
-  if (!continues) kept = 0;
-  const int64_t recLen = s.Info.ClusterSize >= 1 ? static_cast<int64_t>(s.Info.ClusterSize) + dev->ClusterErweiterung + 8 : 0;
+  const int64_t recLen = SplitRecordLength(s, dev);
   Bytes rec;
   TQXDataSet* cur = nullptr;
   while (true) {
     const size_t p = pos;
     if (!LogStream_ReadRecord(s.Daten, pos, recLen, rec)) break;
     if (!cur || (ReadRecordTrailer(rec).Marker & kMarkerNewDataSet) != 0) {
-      auto ds = NewDataSet(*dev, rec);
+      auto ds = NewDataSet(dev, rec);
       ds->StartOffset = static_cast<int64_t>(p);
       cur = ds.get();
       added.push_back(std::move(ds));
     }
-    const bool graphic = dev->IsGraphicData(rec);
+    const bool graphic = dev.IsGraphicData(rec);
     if (cur->Name == kNoGraphic && graphic) {
       std::string name = kNoGraphic;
-      dev->DatensatzName(rec, name);
+      dev.DatensatzName(rec, name);
       if (name != kNoGraphic) cur->Name = std::to_string(kept + added.size()) + ") " + name;
     }
     ++cur->RecordCount;
     if (graphic) ++cur->GraphicRecordCount;
   }
+  return added;
+}
+
+void SetParams(TQXDataSet& ds, const TStringList& lines) {
+  for (const std::string& line : lines)
+    if (const size_t eq = line.find('='); eq != std::string::npos)
+      StringListSetValue(ds.Parameters, line.substr(0, eq), line.substr(eq + 1));
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TQXDataSet>> LogStream_PendingDataSets(const TQXLogMemoryStream& s, TQXDevice* dev,
+                                                                   const TDataSetRoles& roles, size_t& kept) {
+  kept = s.DataSet.size();
+  if (!dev) return {};
+  // Where the next data-set update starts: behind the split, or from the first record again.
+  const bool continues = !s.DataSet.empty() && s.SplitPosition != 0;
+  const size_t pos = continues ? static_cast<size_t>(std::max<int64_t>(0, s.SplitPosition)) : 0;
+  if (pos >= s.Daten.size()) return {};
+  const TQXSplitState state = dev->SplitState();
+  if (!state.Known()) {
+    if (!continues) kept = 0;
+    return MarkedDataSets(s, *dev, pos, kept);
+  }
+  // The update's walk over copies: the sets it may continue or reuse are copied, the ones in
+  // front of them stay the stream's.
+  const int n = continues ? std::abs(s.NextDataSetNo) : 0;
+  kept = std::min(s.DataSet.size(), static_cast<size_t>(std::max(n - 1, 0)));
+  TQXLogMemoryStream copy;
+  copy.DataSet.resize(kept);
+  for (size_t i = kept; i < s.DataSet.size(); ++i) copy.DataSet.push_back(std::make_unique<TQXDataSet>(*s.DataSet[i]));
+  TSplitWalk walk{s.Daten, *dev, copy};
+  walk.pos = pos;
+  walk.n = n;
+  walk.first = LogStream_NextRecordFirst(s);
+  walk.recLen = SplitRecordLength(s, *dev);
+  walk.madeBefore = s.DataSetCount();
+  walk.log = false;
+  const uint8_t type = SplitDeviceType(s, *dev);
+  walk.open = [&](const Bytes& rec) {
+    copy.DataSet.push_back(NewDataSet(*dev, rec));
+    const int i = copy.DataSetCount() - 1;
+    TQXDataSet& ds = *copy.DataSet.back();
+    ds.YAxisReduce = roles.Chart && roles.Chart->YAxisReduceDown() ? 1 : 0;
+    // The update lets the toolbox set the driver's fields from its controls before the driver
+    // writes them: where both write a setting, the toolbox's value holds.
+    const TStringList params = roles.Toolbox ? roles.Toolbox->NewDataSetParams(type) : TStringList{};
+    SetParams(ds, params);
+    {
+      const TQXDataSetInWorkScope inWork(copy, i);
+      dev->SchreibeInDatensatz(i);
+    }
+    SetParams(ds, params);
+  };
+  // The recording's own split goes on from where it stands.
+  const std::any before = state.Take();
+  struct TPutBack {
+    const TQXSplitState& state;
+    const std::any& taken;
+    ~TPutBack() { state.Put(taken); }
+  } putBack{state, before};
+  walk.Run();
+  std::vector<std::unique_ptr<TQXDataSet>> added;
+  for (size_t i = kept; i < copy.DataSet.size(); ++i) added.push_back(std::move(copy.DataSet[i]));
   return added;
 }
 

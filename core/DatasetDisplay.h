@@ -91,6 +91,9 @@ class IDataSetToolboxSteps {
  public:
   virtual ~IDataSetToolboxSteps() = default;
   virtual void SchreibeInDatensatz(uint8_t deviceType, int dataSet) = 0;
+  // What SchreibeInDatensatz would write now, as name=value lines, taking nothing into the driver
+  // and marking nothing changed: for the data sets of a file written during a transfer.
+  virtual TStringList NewDataSetParams(uint8_t deviceType) = 0;
 };
 
 // The main window: its channel switch, its pages, the data-set comment editor and the status-bar
@@ -150,12 +153,15 @@ double TimeAxisSeconds(TDateTime created, TDateTime t);
 void LogStream_DatensatzUpdate(IQXReceiveContext& session, TQXLogMemoryStream& stream, const TDataSetRoles& roles = {});
 
 // The data sets a file written now holds for the records that still wait for the split (a
-// transfer that holds the display stores its records unsplit): the first record and every record
-// whose marker asks for one open a data set. `kept`: how many of the stream's own data sets the
-// file keeps in front of them. The stream and the device stay as they are (the device's own split
-// comes with the stream's next data-set update).
+// transfer that holds the display stores its records unsplit): those the stream's next data-set
+// update will make, with the device's split, its settings, the toolbox's and the axis reduction
+// (of `roles`, asked only), in copies. `kept`: how many of the stream's own data sets the file
+// keeps in front of them (the last of them is among the copies when the waiting records continue
+// it). The stream, the device's split and the toolbox stay as they are. A device that does not
+// tell its split state (TQXDevice::SplitState) is not asked: the first record and every record
+// whose marker asks for one open a data set.
 std::vector<std::unique_ptr<TQXDataSet>> LogStream_PendingDataSets(const TQXLogMemoryStream& stream, TQXDevice* device,
-                                                                   size_t& kept);
+                                                                   const TDataSetRoles& roles, size_t& kept);
 
 // The data set the data-set update is opening or the display routine is drawing (Stream null
 // outside them): drivers keep settings in that data set's parameters and read them back there.

@@ -6,9 +6,12 @@
 #include "ValueRecord.h"
 
 #include <algorithm>
+#include <any>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Description of one value of a record.
@@ -38,9 +41,31 @@ struct TQXDataInfo {
   std::vector<int32_t> BigLetterWertNr = std::vector<int32_t>(3, 0);
 };
 
-#include <functional>
-
 class IQXReceiveContext;
+
+// The fields a driver's data-set split keeps from one record to the next (what DatensatzAenderung
+// reads and sets, and what DatensatzName reads of it), bound by reference (valid while the driver
+// lives): Take copies them, Put writes such a copy back. Unknown (made by default): the driver has not told its fields.
+class TQXSplitState {
+ public:
+  TQXSplitState() = default;
+  template <class... T>
+  static TQXSplitState Of(T&... fields) {
+    TQXSplitState s;
+    s.take_ = [&fields...] { return std::any(std::tuple<T...>(fields...)); };
+    s.put_ = [&fields...](const std::any& taken) { std::tie(fields...) = std::any_cast<const std::tuple<T...>&>(taken); };
+    return s;
+  }
+  bool Known() const { return static_cast<bool>(take_); }
+  std::any Take() const { return take_ ? take_() : std::any(); }
+  void Put(const std::any& taken) const {
+    if (put_ && taken.has_value()) put_(taken);
+  }
+
+ private:
+  std::function<std::any()> take_;
+  std::function<void(const std::any&)> put_;
+};
 
 // What a driver's framing and steps may ask of the port its chunks come from.
 class IQXDevicePort {
@@ -119,6 +144,14 @@ class IQXTelegramDecoder {
   virtual bool DatenGueltig(const Bytes& telegram) { return true; }
   // The stored record starts a new data set (first: the first record looked at).
   virtual bool DatensatzAenderung(const Bytes& telegram, bool first) { return false; }
+  // The fields the split keeps (TQXSplitState::Of(...); Of() for a split that keeps none). A file
+  // written while a transfer holds the recording's split splits the records that wait with the
+  // driver itself: the fields are taken before and put back after, so that the recording's own
+  // split goes on as if the file had not been written. A driver that tells them takes part in
+  // that split with SchreibeInDatensatz and DataSetRecord too, which then write only into
+  // DataSetInWork(). Unknown: the file's split asks only the records' markers. Every read-out
+  // tells them.
+  virtual TQXSplitState SplitState() { return {}; }
   virtual void DatensatzName(const Bytes& telegram, std::string& name) { name = "."; }
   // False: shown but not recorded.
   virtual bool IsLogData(const Bytes& telegram) { return true; }

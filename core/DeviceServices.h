@@ -28,6 +28,9 @@ class IDataSetToolbox : public virtual IToolboxProtocol {
  public:
   // Copies the settings into the data set with that index (and into the device).
   virtual void SchreibeInDatensatz(int index) {}
+  // What SchreibeInDatensatz writes into a new data set now, as name=value lines, without taking
+  // anything into the device or marking anything changed.
+  virtual TStringList NewDataSetParams() const { return {}; }
   // Shows the settings of the data set in display.
   virtual void LeseVomDatensatz() {}
 };

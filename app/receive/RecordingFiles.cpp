@@ -58,10 +58,12 @@ void MakeBackup(const std::string& file, const std::string& copyFailed, const st
 }
 
 // The front of the stream's file: records that still wait for their data set (a transfer runs)
-// are written in data sets of their own, the stream staying as it is. Main thread.
-Bytes FileFrontOf(const TQXLogMemoryStream& s, TQXDevice* dev) {
+// are written in the data sets the split at the transfer's end makes of them, with the settings
+// of the driver and the toolbox, the stream and the driver's split staying as they are. Main
+// thread.
+Bytes FileFrontOf(const TQXLogMemoryStream& s, TQXDevice* dev, const TDataSetRoles* roles) {
   size_t kept = 0;
-  const std::vector<std::unique_ptr<TQXDataSet>> added = LogStream_PendingDataSets(s, dev, kept);
+  const std::vector<std::unique_ptr<TQXDataSet>> added = LogStream_PendingDataSets(s, dev, roles ? *roles : TDataSetRoles{}, kept);
   return LogStream_FileFront(s, kept, added);
 }
 
@@ -659,7 +661,7 @@ void TQXRecordingFiles::WriteChannelFile(const std::string& file, int channel) {
   // The comment editor shows the current channel's recording.
   if (channel == CurrentChannel() && roles_.Window) s->Info.Comment = roles_.Window->FileCommentRtf();
   LogStream_WriteHeader(*s, session_.Device(), ProgramVersion, PortSettings());
-  WriteStreamFile(file, FileFrontOf(*s, session_.Device()), s->Daten);
+  WriteStreamFile(file, FileFrontOf(*s, session_.Device(), roles_.DataSets), s->Daten);
 }
 
 bool TQXRecordingFiles::FileCheck_Save(const std::string& file, int channel) {
@@ -1028,7 +1030,7 @@ bool TQXRecordingFiles::AutoSave() {
     }
     if (ch == CurrentChannel() && roles_.Window) s->Info.Comment = roles_.Window->FileCommentRtf();
     LogStream_WriteHeader(*s, session_.Device(), ProgramVersion, PortSettings());
-    item.Front = FileFrontOf(*s, session_.Device());
+    item.Front = FileFrontOf(*s, session_.Device(), roles_.DataSets);
     item.Data = s->Daten;
     item.Size = s->Daten.size();
     item.SplitPosition = s->SplitPosition;

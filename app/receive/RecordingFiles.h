@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+struct TDataSetRoles;
 class TMemIniFile;
 class TQXReceiver;
 class TQXRecordingFiles;
@@ -152,6 +153,7 @@ struct TRecordingFileRoles {
   IRecordingChartSteps* Chart = nullptr;       // the chart controller
   IRecordingDeviceSteps* Device = nullptr;     // the port controller
   IDeviceToolboxSteps* Toolbox = nullptr;      // the toolbox controller: leaving a device
+  const TDataSetRoles* DataSets = nullptr;      // the data-set update's owners: a file's new data sets ask them
   IDeviceChannelFiles* Saves = nullptr;        // the receive path: a changed channel offered for saving
   IRecordingFileWindow* Window = nullptr;      // the window
   IRecordingObjects* Objects = nullptr;        // the object page

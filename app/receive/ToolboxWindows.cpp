@@ -27,6 +27,13 @@ void TQXToolboxWindows::SchreibeInDatensatz(uint8_t deviceType, int index) {
   if (IToolboxWindow* w = Window(t->ClassName)) w->SchreibeInDatensatz(index);
 }
 
+TStringList TQXToolboxWindows::NewDataSetParams(uint8_t deviceType) {
+  const TQXToolboxDescriptor* t = ToolboxDescriptor(deviceType);
+  if (!t || !t->WritesNewDataSets) return {};
+  const IToolboxWindow* w = Window(t->ClassName);
+  return w ? w->NewDataSetParams() : TStringList{};
+}
+
 void TQXToolboxWindows::Geraet_GeraeteToolboxCreate(uint8_t deviceType) {
   SiMethode->LogDebug("QXMain - procedure TForm1.Geraet_GeraeteToolboxCreate");
   const TQXToolboxDescriptor* t = ToolboxDescriptor(deviceType);

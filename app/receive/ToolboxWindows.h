@@ -35,6 +35,8 @@ class IToolboxWindow {
   virtual void CloseRelease() = 0;
   // Writes the window's settings into the data set with that index of the current channel.
   virtual void SchreibeInDatensatz(int index) = 0;
+  // What SchreibeInDatensatz writes into a new data set now (name=value lines), writing nothing.
+  virtual TStringList NewDataSetParams() const = 0;
 };
 
 class TQXSession;
@@ -68,6 +70,8 @@ class TQXToolboxWindows : public IDataSetToolboxSteps {
   // The recording opened data set `index`: a window whose descriptor asks for it writes its
   // settings into that set.
   void SchreibeInDatensatz(uint8_t deviceType, int index) override;
+  // What that window would write, for the data sets of a file written during a transfer.
+  TStringList NewDataSetParams(uint8_t deviceType) override;
 
   // The main window's side of the operations.
   std::function<void()> PortOffenMitAufzeichnung;   // open the port with recording

@@ -48,6 +48,7 @@ class TQXELV_ALC8500 : public TQXDevice {
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(lastTimeTicker_, lastLadeZeit_, lastMode_); }
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   uint8_t GetDatenKanal(const Bytes& telegram) override;

@@ -55,6 +55,7 @@ class TQXELV_GLOG1 : public TQXDevice {
   void KonvertierenNoGraphicDaten(const Bytes& report, int32_t counter) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& telegram, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(split_); }
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;

@@ -31,6 +31,7 @@ class TQXELV_WTDL1 : public TQXDevice {
   void KonvertierenNoGraphicDaten(const Bytes& report, int32_t counter) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& telegram, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(split_); }
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;

@@ -16,6 +16,7 @@ class TQXJunsi_PowerLog_6S : public TQXJunsiHidDevice {
   void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& telegram, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(lastControlCounter_); }
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;

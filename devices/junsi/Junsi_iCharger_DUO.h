@@ -32,6 +32,7 @@ class TQXJunsi_iChargerDUO : public TQXJunsiHidDevice {
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& telegram, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(last_, timeZeroSeen_); }
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;

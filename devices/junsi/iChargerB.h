@@ -35,6 +35,7 @@ class TQXiChargerB : public TQXDevice {
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& telegram, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(lastTime_, lastStatus_, lastCounter_); }
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;

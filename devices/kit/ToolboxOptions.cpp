@@ -5,6 +5,8 @@
 #include "ReceiveContext.h"
 #include "SysUtils.h"
 
+#include <algorithm>
+
 std::string FormatOptionValue(const TQXOptionValue& value) {
   if (const auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
   if (const auto* b = std::get_if<bool>(&value)) return *b ? "-1" : "0";
@@ -34,6 +36,16 @@ bool TQXToolboxOptions::SchreibeInDatensatz(IQXDataSetParams* target) {
     if (o.Field) target->WriteParam(o.ParamName, FormatOptionValue(o.Field()));
   target->SetDataModified();
   return true;
+}
+
+TStringList TQXToolboxOptions::Written() const {
+  TStringList lines;
+  const bool changed =
+      std::any_of(options_.begin(), options_.end(), [](const auto& o) { return o.Control && o.Field && o.Control() != o.Field(); });
+  if (!changed) return lines;
+  for (const auto& o : options_)
+    if (o.Field) lines.push_back(o.ParamName + "=" + FormatOptionValue(o.Control && o.SetField ? o.Control() : o.Field()));
+  return lines;
 }
 
 void TQXToolboxOptions::LeseVomDatensatz() {

@@ -2,6 +2,8 @@
 // Options that a toolbox keeps as parameters of a data set: each option has a field in the
 // driver (what the decoder uses) and a control in the toolbox (what the user edits). Written into
 // the data set as name=value lines, read back into the controls after a redraw.
+#include "Types.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -52,6 +54,9 @@ class TQXToolboxOptions {
   // When DatenChanged: controls into fields, every option into the data set, data marked
   // changed; true when written.
   bool SchreibeInDatensatz(IQXDataSetParams* target);
+  // What SchreibeInDatensatz writes into a data set, as name=value lines, writing nothing (empty
+  // when it would not write).
+  TStringList Written() const;
   // Fields into controls.
   void LeseVomDatensatz();
 

@@ -52,6 +52,7 @@ class TQXDPRLogger : public TQXDevice {
   void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(lastLength_, lastCounter_); }
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;

@@ -40,6 +40,7 @@ class TQXLipoWatch : public TQXDevice {
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(split_); }
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;

@@ -34,6 +34,7 @@ class TQXPicolario : public TQXDevice {
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(lastCounter_); }
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;

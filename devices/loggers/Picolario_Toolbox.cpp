@@ -174,6 +174,13 @@ void TForm_Picolario_Toolbox::SchreibeInDatensatz(int index) {
   Write(target, index >= 0);
 }
 
+TStringList TForm_Picolario_Toolbox::NewDataSetParams() const {
+  TStringList lines;
+  for (const TQXOptionBinding& o : Options().Options())
+    lines.push_back(o.ParamName + "=" + FormatOptionValue(o.Control()));
+  return lines;
+}
+
 void TForm_Picolario_Toolbox::UseSettings() {
   TQXChannelDataSetParams shown(Session());
   Write(shown, true);

@@ -36,6 +36,7 @@ class TForm_Picolario_Toolbox : public TQXToolboxFrame {
   // Every data set the recording opens (index -1 writes none) takes the controls' values as they
   // stand, applied or not; the recording is marked changed.
   void SchreibeInDatensatz(int index) override;
+  TStringList NewDataSetParams() const override;
   // "Einstellungen übernehmen": the four settings into the data set shown, also where they equal
   // the settings in force or the data set has none yet, and the data set drawn again with them.
   void UseSettings();

@@ -219,6 +219,16 @@ void TQXSMLoggerForm::SchreibeInDatensatz(int index) {
   target.SetDataModified();
 }
 
+TStringList TQXSMLoggerForm::NewDataSetParams() const {
+  TStringList lines;
+  for (const TQXOptionBinding& o : Options().Options()) {
+    TQXOptionValue v = o.Control();
+    if (auto* s = std::get_if<std::string>(&v)) *s = s->substr(0, 255);
+    lines.push_back(o.ParamName + "=" + FormatOptionValue(v));
+  }
+  return lines;
+}
+
 void TQXSMLoggerForm::AddDefaultRow() {
   const bool uni = type_ == kTypeUniLog;
   CheckBoxDefaultSpeichern =

@@ -57,6 +57,7 @@ class TQXSMLoggerForm : public TQXToolboxFrame {
 
   // The data set always gets every option (and the firmware), not only changed ones.
   void SchreibeInDatensatz(int index) override;
+  TStringList NewDataSetParams() const override;
   // Stops a running live query; another session is ended by the engine's release, as cut short.
   void StopLiveabfrage() override {
     if (engine_->Command() == smCommandLiveData) engine_->StopLiveabfrage();

@@ -65,6 +65,7 @@ class TQXUniLog : public TQXDevice {
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(split_); }
   // A new data set keeps the firmware the logger told ("SW_Version"), for live and read-out alike.
   void SchreibeInDatensatz(int dataSet) override;
   void DatensatzName(const Bytes& record, std::string& name) override;

@@ -54,6 +54,7 @@ class TQXUniTestII : public TQXDevice {
                                uint32_t counter, int32_t timeStepMs, LiveDisplays& live, TQXValues& values) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(splitClock_, lastSplitTime_, lastSplitNumber_, lastSplitRecord_, lastSplitCounter_); }
   void DatensatzName(const Bytes& telegram, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   void FrameChunk(Bytes& chunk, Bytes& rest, IQXDevicePort& port, std::vector<Bytes>& telegrams) override;

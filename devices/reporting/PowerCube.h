@@ -47,6 +47,7 @@ class TQXPowerCube : public TQXDevice {
   void KonvertierenNoGraphicDaten(const Bytes& telegram, int32_t counter) override;
   bool DatenGueltig(const Bytes& telegram) override;
   bool DatensatzAenderung(const Bytes& record, bool first) override;
+  TQXSplitState SplitState() override { return TQXSplitState::Of(Modus, Split, LastTimeValue, startModus_); }
   void DatensatzName(const Bytes& record, std::string& name) override;
   bool IsLogData(const Bytes& telegram) override;
   bool IsGraphicData(const Bytes& telegram) override;

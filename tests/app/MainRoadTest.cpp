@@ -611,13 +611,15 @@ TEST_F(MainRoadTest, FirstActivationLogsSystemInformationAndPrintingThePrinters)
 }
 
 // The data-set update and the display routine find an owner for every step in the program: the
-// shown chart, the toolbox windows, the window and the live outputs.
+// shown chart, the toolbox windows, the window and the live outputs; the files ask them too.
 TEST_F(MainRoadTest, EveryStepOfTheDisplayRoutineHasItsOwner) {
   const TDataSetRoles& roles = app->Chart().Roles();
   EXPECT_EQ(roles.Chart, static_cast<IDataSetChartSteps*>(&app->Chart()));
   EXPECT_EQ(roles.Toolbox, static_cast<IDataSetToolboxSteps*>(&app->Toolboxes()));
   EXPECT_NE(roles.Outputs, nullptr);
   EXPECT_EQ(roles.Window, static_cast<IDisplayWindowSteps*>(form.data()));
+  // A file written while records wait for their data sets asks the same owners.
+  EXPECT_EQ(app->Files().Roles().DataSets, &roles);
 }
 
 TEST_F(MainRoadTest, ProgressOfTheDisplayRoutineShowsInTheStatusBar) {

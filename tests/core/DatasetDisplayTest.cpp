@@ -45,6 +45,25 @@ void AppendRecord(TQXLogMemoryStream& s, const std::string& t, uint32_t counter)
   s.Daten += body;
 }
 
+// A device whose split keeps state: a set starts where the name (the measurement) changes; every
+// set it opens takes the version it holds. `tells`: it tells the state.
+struct MeasuringDevice : ScriptDevice {
+  std::string last;
+  bool tells = true;
+  int written = 0;
+  bool DatensatzAenderung(const Bytes& t, bool first) override {
+    const std::string name = Field(t, 3);
+    const bool starts = first || name != last;
+    last = name;
+    return starts;
+  }
+  TQXSplitState SplitState() override { return tells ? TQXSplitState::Of(last) : TQXSplitState(); }
+  void SchreibeInDatensatz(int) override {
+    ++written;
+    DataSetInWork().SetParam("Version", std::to_string(SWVersion));
+  }
+};
+
 struct FakeChart : IDisplayChart {
   std::vector<std::tuple<int, double, double>> points;
   std::vector<std::string> seriesTitles = std::vector<std::string>(2), axisTitles = std::vector<std::string>(2);
@@ -98,6 +117,8 @@ struct FakeProgram : IDisplayWindowSteps, IDisplayOutputs, IDataSetToolboxSteps 
   bool WebServerRunning() override { return webRunning; }
   void PageOffer() override { ++pageOffers; }
   void SchreibeInDatensatz(uint8_t, int ds) override { toolboxSets.push_back(ds); }
+  TStringList newParams;  // what the toolbox gives a new data set
+  TStringList NewDataSetParams(uint8_t) override { return newParams; }
   TDataSetRoles Roles() {
     TDataSetRoles r;
     r.Toolbox = this;
@@ -471,4 +492,65 @@ TEST_F(DisplayFixture, TheGivenSessionHoldsTheDeviceAndTheSettings) {
   FakeTable none;
   LogStream_DatensatzAnzeigen(newer, s, 0, nullptr, &none, {}, false);
   EXPECT_TRUE(none.rows.empty());
+}
+
+// A file written while records wait behind the split (a transfer holds it) holds them in the data
+// sets the next update makes: the device's split, its settings and the toolbox's, the last set
+// continued in a copy. The stream and the device's split stay as they are, so the update then
+// makes those same sets. A device that does not tell its split state is split by the markers.
+TEST_F(DisplayFixture, WaitingRecordsGoIntoTheDataSetsTheUpdateWillMake) {
+  for (const bool tells : {true, false}) {
+    SCOPED_TRACE(tells ? "tells its split state" : "tells none");
+    RegisterDeviceClass(175, [] { return std::make_unique<MeasuringDevice>(); });
+    session->CreateDevice(175, "");
+    dev = nullptr;
+    auto* m = static_cast<MeasuringDevice*>(session->Device());
+    m->ClusterSize = -1;
+    m->tells = tells;
+    m->SWVersion = 112;
+    TQXLogMemoryStream st;
+    st.Info.ClusterSize = -1;
+    st.Info.DeviceType = 175;
+    FakeProgram h;
+    h.newParams = {"Zellen=3", "Version=999"};
+    AppendRecord(st, "-G0;1;2;A", 1);
+    AppendRecord(st, "-G1;1;2;A", 2);
+    LogStream_DatensatzUpdate(*session, st, h.Roles());
+    ASSERT_EQ(st.DataSetCount(), 1);
+    AppendRecord(st, "-G2;1;2;A", 3);  // waiting: the transfer holds the split
+    AppendRecord(st, "-G0;1;2;B", 4);
+    AppendRecord(st, "-G1;1;2;B", 5);
+    const int64_t split = st.SplitPosition;
+    const int written = m->written;
+    size_t kept = 9;
+    const auto added = LogStream_PendingDataSets(st, m, h.Roles(), kept);
+    // The recording and the device as they were.
+    EXPECT_EQ(st.DataSetCount(), 1);
+    EXPECT_EQ(st.DataSet[0]->RecordCount, 2);
+    EXPECT_EQ(st.SplitPosition, split);
+    EXPECT_EQ(m->last, "A");
+    if (!tells) {
+      EXPECT_EQ(kept, 1u);
+      ASSERT_EQ(added.size(), 1u);
+      EXPECT_EQ(added[0]->RecordCount, 3);
+      EXPECT_TRUE(added[0]->Parameters.empty());
+      EXPECT_EQ(m->written, written);
+      continue;
+    }
+    ASSERT_EQ(kept, 0u);  // the first set is continued: the file holds a copy
+    ASSERT_EQ(added.size(), 2u);
+    LogStream_DatensatzUpdate(*session, st, h.Roles());
+    ASSERT_EQ(st.DataSetCount(), 2);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(added[i]->StartOffset, st.DataSet[i]->StartOffset) << i;
+      EXPECT_EQ(added[i]->RecordCount, st.DataSet[i]->RecordCount) << i;
+      EXPECT_EQ(added[i]->GraphicRecordCount, st.DataSet[i]->GraphicRecordCount) << i;
+      EXPECT_EQ(added[i]->Name, st.DataSet[i]->Name) << i;
+    }
+    EXPECT_EQ(added[0]->RecordCount, 3);
+    EXPECT_EQ(added[1]->Name, "2) B");
+    // The new set: the toolbox's settings, the device's own where the toolbox has none.
+    EXPECT_EQ(added[1]->Parameters, (TStringList{"Zellen=3", "Version=999"}));
+    EXPECT_EQ(st.DataSet[1]->Parameters, (TStringList{"Version=112"}));  // the fake toolbox writes nothing live
+  }
 }

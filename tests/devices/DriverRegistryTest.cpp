@@ -2,11 +2,13 @@
 // name of the descriptor and with the descriptor's constants.
 #include "AllDevices.h"
 #include "DeviceUtils.h"
+#include "RecordTrailer.h"
 #include "Session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -147,4 +149,59 @@ TEST(DriverRegistry, EveryDriverWithATransferDeclaresItselfAReadOut) {
     EXPECT_TRUE(d->Constants.ReadOut) << d->ClassName << " ends or tells a transfer but is no read-out";
   }
   EXPECT_GE(found, static_cast<int>(transfer.size()));
+}
+
+// Every read-out tells the fields its data-set split keeps: a file written during its transfer
+// splits the records that wait with the driver and puts the fields back, so that the split at
+// the transfer's end judges the records as if no file had been written. Records of another run
+// (other bytes, counters far ahead) split in between leave the following decisions as they were.
+TEST(DriverRegistry, EveryReadOutTellsTheStateOfItsSplit) {
+  RegisterAllDevices();
+  const auto records = [](char fill, uint32_t from, int count, size_t length) {
+    std::vector<Bytes> r;
+    for (int k = 0; k < count; ++k) r.push_back(MakeStoredRecord(Bytes(length, fill), 0, from + static_cast<uint32_t>(k)));
+    return r;
+  };
+  const auto split = [](TQXDevice& dev, const std::vector<Bytes>& recs, bool first) {
+    std::vector<bool> starts;
+    for (const Bytes& r : recs) {
+      starts.push_back(dev.DatensatzAenderung(r, first));
+      first = false;
+    }
+    return starts;
+  };
+  int sensitive = 0;
+  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+    if (!d->Constants.ReadOut) continue;
+    for (uint8_t code : d->Codes) {
+      SCOPED_TRACE(d->ClassName + " " + std::to_string(code));
+      for (size_t length : {size_t{24}, size_t{64}}) {
+        const std::vector<Bytes> before = records('\x01', 1, 5, length), other = records('\x02', 500, 7, length),
+                                 after = records('\x01', 6, 5, length);
+        ActiveSession().CreateDevice(code, DeviceTypeToName(code));
+        TQXDevice& alone = *ActiveSession().Device();
+        ASSERT_TRUE(alone.SplitState().Known());
+        split(alone, before, true);
+        const std::vector<bool> expected = split(alone, after, false);
+        ActiveSession().CreateDevice(code, DeviceTypeToName(code));
+        TQXDevice& dev = *ActiveSession().Device();
+        split(dev, before, true);
+        {
+          const TQXSplitState state = dev.SplitState();
+          const std::any taken = state.Take();
+          split(dev, other, true);
+          state.Put(taken);
+        }
+        EXPECT_EQ(split(dev, after, false), expected) << length;
+        // Without the fields put back the other run would show.
+        ActiveSession().CreateDevice(code, DeviceTypeToName(code));
+        TQXDevice& unkept = *ActiveSession().Device();
+        split(unkept, before, true);
+        split(unkept, other, true);
+        if (split(unkept, after, false) != expected) ++sensitive;
+      }
+    }
+  }
+  EXPECT_GT(sensitive, 0) << "no read-out's split follows what came before";
+  ActiveSession().FreeDevice();
 }

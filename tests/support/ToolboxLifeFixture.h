@@ -28,6 +28,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -161,6 +162,12 @@ class TToolboxLifeSession : public TSessionFixture, public ::testing::WithParamI
   }
   // The device's cable pulled: the far end of the port is gone.
   void Unplug() { pty_.CloseMaster(); }
+  // The program is started again: the port of the new program counts its traffic from its own
+  // first opening (its numbers may repeat those of the program before).
+  void PortMadeAnew() {
+    opening_ = std::numeric_limits<uint64_t>::max();
+    readByDevice_ = sentToProgram_ = 0;
+  }
   // The device stops answering (it is switched off); a new peer can be set later.
   void Silence() { peer_ = nullptr; }
   void SetPeer(TToolboxPeer peer) { peer_ = std::move(peer); }

@@ -92,6 +92,7 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   void SetParamTarget(IQXDataSetParams* target) { target_ = target ? target : &channelTarget_; }
   void SetAfterWrite(std::function<void()> redraw) { afterWrite_ = std::move(redraw); }
   TQXToolboxOptions& Options() { return options_; }
+  const TQXToolboxOptions& Options() const { return options_; }
   // Binds a control to a driver field; the control's change runs VorgabewertChange. The control
   // carries the parameter's name in its property "qxOption".
   void BindInteger(const std::string& param, QSpinBox* control, std::function<int32_t()> field,
@@ -107,6 +108,7 @@ class TQXToolboxFrame : public QWidget, public IDataSetToolbox {
   virtual void SchreibeInDatensatz();
   // The same pattern for the data set with that index of the current channel.
   void SchreibeInDatensatz(int index) override;
+  TStringList NewDataSetParams() const override { return options_.Written(); }
   void LeseVomDatensatz() override;
   // Run by every option control on change: the apply button follows DatenChanged.
   virtual void VorgabewertChange();

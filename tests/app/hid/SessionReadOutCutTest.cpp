@@ -18,6 +18,11 @@
 // the only data set, the last of two and an earlier one is pressed during a transfer. After each,
 // every record the device sent is in exactly one data set, the data sets follow each other without
 // a gap or an overlap, the file saved holds the same and the window is usable again.
+// And every read-out of two measurements whose data sets carry settings (each whose toolbox
+// writes its settings into new data sets has one, found from the registry), saved in its middle
+// by "Speichern unter" and an AutoSave: the file and the AutoSave's copy recovered after a kill
+// hold every record in the data set, with the settings, the time and the values, that the file
+// written at the transfer's end gives it.
 #include "ALC8500_Toolbox.h"
 #include "DPR_Logger.h"
 #include "DPR_Protocol.h"
@@ -44,7 +49,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +64,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +254,7 @@ class TReadOutCut : public TToolboxLifeSession {
   // The program started again on the same folder; the boxes of the start (a recovery offer) take
   // host.answers.
   void StartAgain() {
+    PortMadeAnew();
     OpenWindow(root.string(), root.string(), [] { RegisterAllDevices(); });
     form->show();
     form->FormActivate();
@@ -1569,6 +1579,442 @@ const char* TakenName(TWay w) {
   }
 }
 
+// ---- A file written in the middle of a read-out of two measurements, as the transfer's end
+// writes it: "Speichern unter" and an AutoSave while the records wait behind the split, the
+// AutoSave's copy recovered after a kill. For every record a copy holds, its data set, that set's
+// parameters, its time and its values (as the value table shows them) are those of the file
+// written at the transfer's end; that file holds a data set per measurement with the settings of
+// the logger and its toolbox.
+
+// An SM logger's memory record of measurement `messung`: a UniLog's at `time` (seconds when
+// `seconds`, else milliseconds), 12.00 V and 10.00 A; a LipoWatch's at `time` ms, three cells,
+// 25.00 at A1.
+Bytes UniLogMemoryRecord(uint32_t time, bool seconds, int messung) {
+  Bytes r = UniLogRecord(time);
+  if (seconds) r[4] = static_cast<char>(static_cast<uint8_t>(r[4]) | 0x08);
+  r[5] = static_cast<char>((messung - 1) << 3);
+  SMSetRecordChecksum(r, 24);
+  return r;
+}
+Bytes LipoWatchMemoryRecord(uint32_t time, int messung) {
+  Bytes r = LipoWatchRecord(time);
+  r[10] = static_cast<char>(messung - 1);
+  SMSetRecordChecksum(r, r.size());
+  return r;
+}
+
+// The logger: "T" answered "F", its settings frame with a block that tells `firmware` and the
+// memory's size, "rl" with the first record, "l" with the next, "w" with the last again.
+TToolboxPeer SMLoggerWithMemory(bool lipo, std::vector<Bytes> memory, uint8_t firmware) {
+  auto sent = std::make_shared<size_t>(0);
+  return [lipo, memory, firmware, sent](Bytes& pending) {
+    Bytes answer;
+    while (!pending.empty()) {
+      const uint8_t c = static_cast<uint8_t>(pending[0]);
+      size_t len = 1;
+      if (c == 0xC0) {
+        if (pending.size() < 3) break;
+        len = lipo ? 4 + static_cast<uint8_t>(pending[2]) : 15;
+        if (pending.size() < len) break;
+      } else if (c == 'r') {
+        if (pending.size() < 2) break;
+        len = 2;
+      }
+      const Bytes cmd = pending.substr(0, len);
+      pending.erase(0, len);
+      if (cmd == "T") {
+        answer += "F";
+      } else if (static_cast<uint8_t>(cmd[0]) == 0xC0) {
+        if (static_cast<uint8_t>(cmd[3 - (lipo ? 0 : 1)]) != 1) {
+          answer += "j";
+        } else if (lipo) {
+          Bytes block(23, '\0');
+          block[0] = 23;
+          const uint32_t bytes = static_cast<uint32_t>(16 * memory.size());  // 16 bytes a record
+          for (int i = 0; i < 4; ++i) block[static_cast<size_t>(5 + i)] = static_cast<char>((bytes >> (8 * i)) & 0xFF);
+          block[11] = static_cast<char>(firmware);
+          SMSetRecordChecksum(block, 23);
+          answer += block;
+        } else {
+          Bytes block(24, '\0');
+          block[6] = static_cast<char>(memory.size() >> 8);
+          block[7] = static_cast<char>(memory.size() & 0xFF);
+          block[8] = static_cast<char>(firmware);
+          SMSetRecordChecksum(block, 24);
+          answer += block;
+        }
+      } else if (cmd == "rl" || cmd == "l") {
+        if (cmd == "rl") *sent = 0;
+        if (*sent < memory.size()) answer += memory[(*sent)++];
+      } else if (cmd == "w") {
+        if (*sent > 0) answer += memory[*sent - 1];
+      }
+    }
+    return answer;
+  };
+}
+
+// A UniTest 2 memory record of measurement `messung` at `tenths` (0.1 s): 12.00 V, 10.00 A,
+// 3000 rpm; and the head of a measurement, whose propeller constant its data set takes.
+Bytes UniTest2MemoryRecord(uint8_t messung, uint32_t tenths) {
+  Bytes r = UniTest2Record(messung, tenths);
+  r[5] = static_cast<char>(1200 & 0xFF);
+  r[6] = static_cast<char>(1200 >> 8);
+  r[7] = static_cast<char>(1000 & 0xFF);
+  r[8] = static_cast<char>(1000 >> 8);
+  r[9] = static_cast<char>(3000 & 0xFF);
+  r[10] = static_cast<char>(3000 >> 8);
+  return r;
+}
+Bytes UniTest2Head(uint8_t messung, int n100W) {
+  Bytes r(21, '\0');
+  r[0] = '\xFF';
+  r[1] = static_cast<char>(n100W >> 8);
+  r[2] = static_cast<char>(n100W & 0xFF);
+  r[4] = static_cast<char>(messung);
+  return r;
+}
+// The test stand: "rl" gets the first record of its memory, every "l" the next one.
+TToolboxPeer UniTest2WithMemory(std::vector<Bytes> memory) {
+  auto next = std::make_shared<size_t>(0);
+  return [memory, next](Bytes& pending) {
+    Bytes answer;
+    while (!pending.empty()) {
+      if (pending[0] == 'r') {
+        if (pending.size() < 2) break;
+        pending.erase(0, 2);
+        *next = 0;
+      } else {
+        const bool l = pending[0] == 'l';
+        pending.erase(0, 1);
+        if (!l) continue;
+      }
+      if (*next < memory.size()) answer += memory[(*next)++];
+    }
+    return answer;
+  };
+}
+
+// A read-out of stored measurements and where it is saved in its middle.
+struct TMeasurements {
+  std::string device;
+  int64_t saveAt = 0;  // records that reached the program when it is saved
+  int64_t all = 0;     // records of the whole memory
+  std::function<TToolboxPeer()> peer;
+  std::function<void(TReadOutCut&)> prepare;  // the settings typed, before the read-out
+  std::function<void(TReadOutCut&)> start;
+  std::function<bool(TReadOutCut&)> running;
+  // The file of the end: its data sets' last times, and settings every data set carries.
+  std::vector<double> lastTimes;
+  TStringList params;
+};
+
+// The control of the toolbox's option pages bound to the data-set parameter `param`, its page
+// shown by a click on its tab.
+template <class T>
+T* OptionControl(TReadOutCut& s, const char* param) {
+  TQXToolboxFrame* w = s.Window();
+  if (!w) return nullptr;
+  T* control = nullptr;
+  for (T* c : w->findChildren<T*>())
+    if (c->property("qxOption").toString() == QLatin1String(param)) control = c;
+  if (!control) return nullptr;
+  for (QWidget* p = control->parentWidget(); p; p = p->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+      if (const int i = tabs->indexOf(p); i >= 0) {
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+      }
+  return control;
+}
+
+// A field of the toolbox's option pages (bound to the data-set parameter `param`) typed into as a
+// user does: its page's tab clicked, the field clicked, its text replaced key by key, Enter.
+void TypeOption(TReadOutCut& s, const char* param, const QString& text) {
+  QAbstractSpinBox* field = OptionControl<QAbstractSpinBox>(s, param);
+  ASSERT_NE(field, nullptr) << param;
+  ASSERT_TRUE(field->isVisible()) << param;
+  QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(focus, text);
+  QTest::keyClick(focus, Qt::Key_Return);
+  s.Settle();
+}
+// A check box of the option pages (bound to `param`) clicked.
+void CheckOption(TReadOutCut& s, const char* param) {
+  QAbstractButton* box = OptionControl<QAbstractButton>(s, param);
+  ASSERT_NE(box, nullptr) << param;
+  ASSERT_TRUE(box->isVisible()) << param;
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+  ASSERT_TRUE(box->isChecked()) << param;
+  s.Settle();
+}
+
+TMeasurements UniLogMeasurements(bool seconds, int first, int second, int64_t saveAt) {
+  TMeasurements m;
+  m.device = "SM UniLog";
+  m.saveAt = saveAt;
+  m.all = first + second;
+  std::vector<Bytes> memory;
+  const uint32_t step = seconds ? 1 : 100;  // 1 s, or 10 Hz in milliseconds
+  for (int k = 0; k < first; ++k) memory.push_back(UniLogMemoryRecord(step * static_cast<uint32_t>(k), seconds, 1));
+  for (int k = 0; k < second; ++k) memory.push_back(UniLogMemoryRecord(step * static_cast<uint32_t>(k), seconds, 2));
+  m.peer = [memory] { return SMLoggerWithMemory(false, memory, 112); };
+  m.prepare = [](TReadOutCut& s) {
+    ASSERT_NE(s.OpenToolbox(), nullptr);
+    s.Pump(1500, 500);  // the settings read on show: firmware 1.12
+    TypeOption(s, "AnzahlZellen", "3");
+    TypeOption(s, "Stromoffset", "150");
+  };
+  m.start = [](TReadOutCut& s) { s.WindowOf<TQXSMLoggerForm>()->ButtonDatenspeicherAuslesen->click(); };
+  const double last = seconds ? 1.0 : 0.1;
+  m.lastTimes = {last * (first - 1), last * (second - 1)};
+  m.params = {"SW_Version=112", "AnzahlZellen=3", "Stromoffset=150"};
+  return m;
+}
+
+TMeasurements LipoWatchMeasurements() {
+  TMeasurements m;
+  m.device = "SM LipoWatch";
+  m.saveAt = 55;
+  m.all = 70;
+  std::vector<Bytes> memory;
+  for (int k = 0; k < 40; ++k) memory.push_back(LipoWatchMemoryRecord(1000 * static_cast<uint32_t>(k), 1));
+  for (int k = 0; k < 30; ++k) memory.push_back(LipoWatchMemoryRecord(1000 * static_cast<uint32_t>(k), 2));
+  m.peer = [memory] { return SMLoggerWithMemory(true, memory, 100); };
+  m.prepare = [](TReadOutCut& s) {
+    ASSERT_NE(s.OpenToolbox(), nullptr);
+    s.Pump(1500, 500);
+    CheckOption(s, "A1Checked");
+    TypeOption(s, "A1Faktor", "2");
+  };
+  m.start = [](TReadOutCut& s) { s.WindowOf<TQXSMLoggerForm>()->ButtonDatenspeicherAuslesen->click(); };
+  m.lastTimes = {39, 29};
+  m.params = {"A1Checked=-1", "A1Faktor=2"};
+  return m;
+}
+
+TMeasurements UniTest2Measurements() {
+  TMeasurements m;
+  m.device = "SM UniTest 2";
+  m.saveAt = 30;
+  std::vector<Bytes> memory{UniTest2Head(1, 5000)};
+  for (uint32_t k = 1; k <= 20; ++k) memory.push_back(UniTest2MemoryRecord(1, k));
+  memory.push_back(UniTest2Head(2, 6000));
+  for (uint32_t k = 1; k <= 15; ++k) memory.push_back(UniTest2MemoryRecord(2, k));
+  m.all = static_cast<int64_t>(memory.size());
+  m.peer = [memory] { return UniTest2WithMemory(memory); };
+  m.prepare = [](TReadOutCut& s) {
+    ASSERT_NE(s.OpenToolbox(), nullptr);
+    s.StartRecording(s.PortName());
+    s.Pump(500, 250);
+  };
+  m.start = [](TReadOutCut& s) { s.WindowOf<TForm_UniTest2_Toolbox>()->ButtonDatenspeicherAuslesen->click(); };
+  m.lastTimes = {2.0, 1.5};
+  return m;
+}
+
+TMeasurements PicolarioMeasurements() {
+  TMeasurements m;
+  m.device = "Picolario";
+  m.saveAt = 10;  // the first block
+  m.all = 13;
+  m.peer = [] { return Picolario(); };
+  m.prepare = [](TReadOutCut& s) {
+    ASSERT_NE(s.OpenToolbox(), nullptr);
+    auto* w = s.WindowOf<TForm_Picolario_Toolbox>();
+    ASSERT_NE(w, nullptr);
+    w->Picolario_AnzahlLogsLesen->click();
+    s.Pump(600, 100);
+    QTest::mouseClick(w->HoeheUmXxVerringern, Qt::LeftButton, Qt::NoModifier, QPoint(4, w->HoeheUmXxVerringern->height() / 2));
+    TypeOption(s, "HoeheVerringerung", "20");
+  };
+  m.start = [](TReadOutCut& s) { s.WindowOf<TForm_Picolario_Toolbox>()->Picolario_AufzeichnungLesen->click(); };
+  m.params = {"Hoehenberechnung=2", "HoeheVerringerung=20"};
+  return m;
+}
+
+// The read-outs of two measurements whose data sets carry settings, each by its driver's class:
+// every driver whose toolbox writes its settings into new data sets has one here.
+struct TMeasurementRow {
+  std::string driver, name;
+  TMeasurements m;
+};
+std::vector<TMeasurementRow> MeasurementRows() {
+  TMeasurements after = UniLogMeasurements(true, 60, 40, 100);  // saved once the transfer ended
+  return {{"TQXUniLog", "UniLog_SecondsMode900And600_SavedAt779", UniLogMeasurements(true, 900, 600, 779)},
+          {"TQXUniLog", "UniLog_10Hz300And300_SavedInMeasurement2", UniLogMeasurements(false, 300, 300, 450)},
+          {"TQXUniLog", "UniLog_SecondsMode_SavedAfterTheEnd", after},
+          {"TQXLipoWatch", "LipoWatch_TwoMeasurements_SavedInMeasurement2", LipoWatchMeasurements()},
+          {"TQXUniTestII", "UniTestII_TwoMeasurements_SavedInMeasurement2", UniTest2Measurements()},
+          {"TQXPicolario", "Picolario_SettingsOfTheFlight_SavedAfterTheFirstBlock", PicolarioMeasurements()}};
+}
+
+// A data set as the program shows it: its start, its records, its parameters and its table rows
+// (the time, then each value; NaN where a cell stays empty).
+struct TShownSet {
+  int64_t start = 0;
+  int records = 0;
+  TStringList params;
+  std::vector<std::vector<double>> rows;
+};
+
+// Every data set of the channel, each picked in the data-set list.
+std::vector<TShownSet> ShowEverySet(TReadOutCut& s, int channel) {
+  std::vector<TShownSet> sets;
+  const TQXLogMemoryStream* st = ActiveSession().Stream(channel);
+  EXPECT_NE(st, nullptr);
+  if (!st) return sets;
+  for (int d = 0; d < st->DataSetCount(); ++d) {
+    s.PickDataSet(d);
+    s.Settle();
+    TShownSet shown;
+    const TQXDataSet& ds = *st->DataSet[static_cast<size_t>(d)];
+    shown.start = ds.StartOffset;
+    shown.records = ds.RecordCount;
+    shown.params = ds.Parameters;
+    std::sort(shown.params.begin(), shown.params.end());
+    const TQXValueTableModel& table = s.form->DatenTabelle->Model();
+    for (int r = 0; r < table.DataRowCount(); ++r) {
+      std::vector<double> row{table.Time(r)};
+      for (int c = 1; c < table.ColCount(); ++c) row.push_back(table.Valid(c, r) ? table.Value(c, r) : std::nan(""));
+      shown.rows.push_back(std::move(row));
+    }
+    sets.push_back(std::move(shown));
+  }
+  return sets;
+}
+
+// Each record of the copy in the data set of the end's file that holds it, with that set's
+// parameters, its time and its values.
+void ExpectAsTheEnd(const std::vector<TShownSet>& copy, const std::vector<TShownSet>& end, int64_t records,
+                    const std::string& what) {
+  SCOPED_TRACE(what);
+  int64_t held = 0;
+  for (const TShownSet& c : copy) held += c.records;
+  EXPECT_EQ(held, records) << "records of the copy outside its data sets";
+  ASSERT_LE(copy.size(), end.size()) << "more data sets than the end's file";
+  ASSERT_FALSE(copy.empty());
+  for (size_t d = 0; d < copy.size(); ++d) {
+    SCOPED_TRACE("data set " + std::to_string(d + 1));
+    const TShownSet &c = copy[d], &e = end[d];
+    EXPECT_EQ(c.start, e.start) << "the data set starts elsewhere";
+    if (d + 1 < copy.size()) {
+      EXPECT_EQ(c.records, e.records);
+    } else {
+      EXPECT_LE(c.records, e.records);
+    }
+    EXPECT_EQ(c.params, e.params);
+    ASSERT_LE(c.rows.size(), e.rows.size());
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      bool same = c.rows[r].size() == e.rows[r].size();
+      for (size_t k = 0; same && k < c.rows[r].size(); ++k)
+        same = c.rows[r][k] == e.rows[r][k] || (std::isnan(c.rows[r][k]) && std::isnan(e.rows[r][k]));
+      if (!same) {
+        ADD_FAILURE() << "row " << r << ": " << ::testing::PrintToString(c.rows[r]) << " where the end's file shows "
+                      << ::testing::PrintToString(e.rows[r]);
+        break;
+      }
+    }
+  }
+}
+
+// The read-out up to `saveAt` records (the logger keeps the answer to the next request back),
+// there an AutoSave (its copy kept as a crash leaves it) and "Speichern unter"; the rest of the
+// memory, then "Speichern unter" after the transfer's end. The end's file holds a data set per
+// measurement with the settings; the file of the middle, opened, and the AutoSave's copy,
+// recovered at the next start after a kill, hold their records as the end's file does.
+// Waits until `done`, as long as records keep coming (a loaded machine delivers late).
+bool WhileRecordsCome(TReadOutCut& s, const std::function<bool()>& done) {
+  QElapsedTimer quiet;
+  quiet.start();
+  for (int64_t last = s.Reached(); !done();) {
+    if (s.Reached() != last) {
+      last = s.Reached();
+      quiet.restart();
+    } else if (quiet.elapsed() > 10000) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void RunMeasurementsCase(TReadOutCut& s, const TMeasurements& m) {
+  TPlan plan = s.plan;
+  plan->cut = TCut::InFlight;
+  plan->middle = m.saveAt;
+  plan->reached = [&s] { return s.Reached(); };
+  m.prepare(s);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ASSERT_EQ(s.Reached(), 0);
+  const int channel = ActiveSession().Device()->CurrentChannel;
+  const auto ended = [&] {
+    if (s.Reached() >= m.all) s.Pump(1000, 250);  // the logger falls silent: the read-out ends
+    else s.Settle();
+    return !ActiveSession().State().AnzeigeUnterdruecken;
+  };
+  const bool afterTheEnd = m.saveAt >= m.all;
+  plan->armed = true;
+  if (afterTheEnd) plan->middle = std::numeric_limits<int64_t>::max();
+  m.start(s);
+  if (afterTheEnd) {
+    ASSERT_TRUE(WhileRecordsCome(s, ended)) << "the read-out does not end: " << s.Reached() << " records";
+  } else {
+    ASSERT_TRUE(WhileRecordsCome(s, [&] {
+      s.Settle();
+      return s.Reached() >= m.saveAt && !plan->held.empty();
+    })) << "the read-out did not come so far: " << s.Reached() << " records";
+    ASSERT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "the read-out ended by itself";
+    const TQXLogMemoryStream* st = ActiveSession().Stream(channel);
+    ASSERT_NE(st, nullptr);
+    ASSERT_NE(InDataSets(*st), LogStream_RecordCount(*st)) << "no record waits behind the split";
+  }
+  ASSERT_EQ(s.Reached(), m.saveAt);
+
+  s.TakeMessages();
+  s.app->Files().Timer_AutoSpeichernTimer();
+  s.app->Files().WaitAutoSave();
+  const std::string temp = s.app->Files().TempFile(channel);
+  ASSERT_TRUE(fs::exists(temp)) << "no AutoSave";
+  const std::string copy = (s.root / "Kopie.qxr").string();
+  fs::copy_file(temp, copy, fs::copy_options::overwrite_existing);
+  const std::string middle = s.SaveAs("Mitte.qxr");
+  EXPECT_EQ(s.Reached(), m.saveAt);
+  if (!afterTheEnd) {
+    EXPECT_TRUE(ActiveSession().State().AnzeigeUnterdruecken) << "the saves ended the read-out";
+    // The rest: the answer kept back, then the logger answers every request.
+    plan->middle = std::numeric_limits<int64_t>::max();
+    Bytes held;
+    held.swap(plan->held);
+    s.SendFromDevice(held);
+    ASSERT_TRUE(WhileRecordsCome(s, ended)) << "the read-out does not end: " << s.Reached() << " records";
+  }
+  ASSERT_EQ(s.Reached(), m.all);
+  const std::string end = s.SaveAs("Ende.qxr");
+
+  // The end's file: a data set per measurement, each with the settings.
+  s.Open(end);
+  const std::vector<TShownSet> atTheEnd = ShowEverySet(s, channel);
+  if (!m.lastTimes.empty()) {
+    ASSERT_EQ(atTheEnd.size(), m.lastTimes.size()) << "data sets of the end's file";
+    for (size_t d = 0; d < atTheEnd.size(); ++d) {
+      ASSERT_FALSE(atTheEnd[d].rows.empty());
+      EXPECT_NEAR(atTheEnd[d].rows.back()[0], m.lastTimes[d], 1e-6) << "last time of data set " << d + 1;
+    }
+  }
+  for (const TShownSet& e : atTheEnd)
+    for (const std::string& p : m.params)
+      EXPECT_NE(std::find(e.params.begin(), e.params.end(), p), e.params.end()) << p << " not in the end's data set";
+
+  s.Open(middle);
+  ExpectAsTheEnd(ShowEverySet(s, channel), atTheEnd, m.saveAt, "Speichern unter in the middle");
+  RecoverCopies(s, {copy}, {channel});
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ExpectAsTheEnd(ShowEverySet(s, channel), atTheEnd, m.saveAt, "the AutoSave's copy recovered");
+}
+
 // Every driver registered with a read-out, each cut with each way out that applies; one without a
 // script here gets one row that fails.
 std::vector<TToolboxLifeRow> Rows() {
@@ -1598,6 +2044,31 @@ std::vector<TToolboxLifeRow> Rows() {
       else RunCase(s, c);
     });
   };
+  // Every read-out whose toolbox writes its settings into new data sets, and the others of two
+  // measurements: written in the middle as at the end.
+  const std::vector<TMeasurementRow> measurements = MeasurementRows();
+  for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
+    if (!d->Constants.ReadOut) continue;
+    bool scripted = false;
+    for (const TMeasurementRow& m : measurements) {
+      if (m.driver != d->ClassName) continue;
+      scripted = true;
+      auto plan = std::make_shared<TCutPlan>();
+      TToolboxLifeRow row;
+      row.name = m.name + "_FilesHoldWhatTheEndsFileHolds";
+      row.device = m.m.device;
+      row.peer = [peer = m.m.peer, plan] { return Gated(peer(), plan); };
+      row.steps = {{"saved in the middle", [mm = m.m, plan](TToolboxLifeSession& s) {
+                      auto& cut = static_cast<TReadOutCut&>(s);
+                      cut.plan = plan;
+                      RunMeasurementsCase(cut, mm);
+                    }}};
+      rows.push_back(std::move(row));
+    }
+    if (!scripted && d->Toolbox.WritesNewDataSets)
+      add(d->ClassName.substr(3) + "_WithoutMeasurementsScript", TToolboxLifeSession::kOtherDevice, {},
+          {d->ClassName, TCut::Start, TWay::PortClose});
+  }
   for (const TQXDriverDescriptor* d : RegisteredDrivers()) {
     if (!d->Constants.ReadOut) continue;
     const std::string name = d->ClassName.substr(3);

@@ -34,6 +34,10 @@ struct FakeWindow : IToolboxWindow {
   void Form_Close() override { log.lines.push_back(name + ".Form_Close"); }
   void CloseRelease() override { log.lines.push_back(name + ".CloseRelease"); }
   void SchreibeInDatensatz(int index) override { log.lines.push_back(name + ".SchreibeInDatensatz " + std::to_string(index)); }
+  TStringList NewDataSetParams() const override {
+    log.lines.push_back(name + ".NewDataSetParams");
+    return {"Fenster=" + name};
+  }
   ~FakeWindow() override { log.lines.push_back(name + ".Freed"); }
 };
 
@@ -322,4 +326,19 @@ TEST_F(ToolboxWindows, TheDriversDescriptorNamesItsToolboxClass) {
   // A code without a driver has no toolbox.
   ASSERT_EQ(DriverDescriptor(199), nullptr);
   EXPECT_EQ(ToolboxDescriptor(199), nullptr);
+}
+
+// The new data sets of a file written during a transfer take the settings of the window whose
+// descriptor writes them into every new data set (the window writes nothing then); the other
+// windows and a toolbox without its window give none.
+TEST_F(ToolboxWindows, NewDataSetsOfAFileTakeTheSettingsOfAWindowThatWritesThem) {
+  EXPECT_TRUE(tw->NewDataSetParams(43).empty());  // no window yet
+  tw->Geraet_GeraeteToolboxCreate(43);
+  log.lines.clear();
+  EXPECT_EQ(tw->NewDataSetParams(43), (TStringList{"Fenster=TForm_UniLog_Toolbox"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"TForm_UniLog_Toolbox.NewDataSetParams"}));
+  tw->Geraet_GeraeteToolboxCreate(49);
+  log.lines.clear();
+  EXPECT_TRUE(tw->NewDataSetParams(49).empty());
+  EXPECT_TRUE(log.lines.empty());
 }
