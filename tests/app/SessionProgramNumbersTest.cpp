@@ -14,6 +14,7 @@
 #include "CurveMenu.h"
 #include "DatenManipulieren_Toolbox.h"
 #include "DefaultLocale.h"
+#include "ModalWalk.h"
 #include "NumberFieldWalk.h"
 #include "ObjectStore.h"
 #include "ObjektWizard.h"
@@ -269,39 +270,13 @@ void CancelWithARefusedText(QDialog* d) {
 // Runs `walk` on the modal dialog `open` shows, inside its own loop, and cancels it afterwards
 // (with a refused text in a number field where it has a cancel button).
 void InModal(const std::function<void()>& open, const std::function<void(QDialog*)>& walk) {
-  auto alive = std::make_shared<bool>(true);
-  auto ran = std::make_shared<bool>(false);
-  QTimer::singleShot(0, [alive, ran, walk] {
-    if (!*alive) return;
-    *ran = true;
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) {
-      ADD_FAILURE() << "no dialog opened";
-      return;
-    }
-    d->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+  qxtest::InModal(open, [&walk](QDialog* d) {
     walk(d);
     if (QApplication::activeModalWidget() == d && !::testing::Test::HasFatalFailure()) CancelWithARefusedText(d);
-    if (QApplication::activeModalWidget() == d) d->reject();
   });
-  open();
-  *alive = false;
-  EXPECT_TRUE(*ran) << "the entry opened no modal dialog";
 }
 
-// Opens a menu's sub-menu from the keyboard (its entry chosen, then Right), as a user does.
-QMenu* OpenSubMenu(QMenu* menu, const QString& title) {
-  for (QAction* a : menu->actions()) {
-    if (!a->menu() || a->menu()->title() != title) continue;
-    menu->setActiveAction(a);
-    QTest::keyClick(menu, Qt::Key_Right);
-    QMenu* sub = a->menu();
-    if (!QTest::qWaitFor([sub] { return sub->isVisible(); })) return nullptr;
-    return sub;
-  }
-  return nullptr;
-}
+using qxtest::OpenSubMenu;
 
 QAbstractButton* ButtonNamed(QWidget* window, const QString& text) {
   for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
@@ -353,26 +328,7 @@ class ProgramNumbers : public TSessionFixture {
   using TSessionFixture::Chart;
   using TSessionFixture::Trigger;
   // A recording of the Akkumatik on the chart, its first curve chosen in the curve list.
-  void Record() {
-    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
-    ChooseDevice("Akkumatik");
-    StartRecording(pty.name);
-    if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
-    Bytes text;
-    for (int i = 1; i <= 8; ++i) text += AkkumatikLine122('1', i);
-    ASSERT_TRUE(pty.Send(text));
-    ASSERT_TRUE(WaitRecords(0, 8, 100));
-    StopRecording();
-    ShowPage(pgGrafik);
-    PickDataSet(0);
-    ASSERT_TRUE(ChartShowsData());
-    QListWidget* list = form->ChartListBox;
-    if (!list->isVisible()) Trigger("Menu_Ansicht_Kurveneinstellungen");
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
-    ASSERT_EQ(list->currentRow(), 0);
-  }
+  void Record() { RecordAkkumatikOnChart(pty); }
   TQXCurveMenu* CurveMenu() { return TQXChartTools::Of(app->Chart())->CurveMenu(); }
   // A right click: the context menu the widget asks for.
   static void RightClick(QWidget* w, const QPoint& at) {

@@ -37,6 +37,16 @@ namespace {
 class TableExportMenuTest : public TProgramWindowFixture {
  protected:
   std::string FolderTag() const override { return "qx_tabexport"; }
+  // One row in the value table: time 0, U 1.5.
+  void FillTable() {
+    TQXValueTableModel& m = form->DatenTabelle->Model();
+    m.SetColCount(2);
+    m.SetHeader(0, "Zeit");
+    m.SetHeader(1, "U");
+    m.BeginUpdate();
+    m.AppendRow(0.0, std::vector<double>{1.5}, std::vector<bool>{true});
+    m.EndUpdate();
+  }
   void SetUp() override {
     TProgramWindowFixture::SetUp();
     form->FormActivate();
@@ -58,13 +68,7 @@ TEST_F(TableExportMenuTest, MenuEmptyTableAndCsvFile) {
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].text, "Tabelle hat keinen Inhalt!");
 
-  TQXValueTableModel& m = form->DatenTabelle->Model();
-  m.SetColCount(2);
-  m.SetHeader(0, "Zeit");
-  m.SetHeader(1, "U");
-  m.BeginUpdate();
-  m.AppendRow(0.0, std::vector<double>{1.5}, std::vector<bool>{true});
-  m.EndUpdate();
+  FillTable();
 
   host.shown.clear();
   host.fileAnswers.push_back("");  // cancelled
@@ -107,13 +111,7 @@ class TRealSaveChooserHost : public TForwardingHost {
 // recordings' folder, as the recordings' own dialogs do: a name typed alone lands there, not in the
 // folder the program was started from.
 TEST_F(TableExportMenuTest, EveryExportStartsInTheRecordingsFolder) {
-  TQXValueTableModel& m = form->DatenTabelle->Model();
-  m.SetColCount(2);
-  m.SetHeader(0, "Zeit");
-  m.SetHeader(1, "U");
-  m.BeginUpdate();
-  m.AppendRow(0.0, std::vector<double>{1.5}, std::vector<bool>{true});
-  m.EndUpdate();
+  FillTable();
   const std::string logs = app->Files().GetInitalLogDir();
   ASSERT_NE(fs::current_path(), fs::path(logs));
   host.shown.clear();

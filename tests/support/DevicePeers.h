@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace device_peers {
@@ -51,6 +52,25 @@ inline Bytes LipoWatchRecord(uint32_t time) {
   return r;
 }
 
+// The next whole command an SM logger reads from what the program sent (a settings frame, "r"
+// with its letter, or one letter), taken from `pending`; none while it is not whole.
+inline std::optional<Bytes> NextSMLoggerCommand(Bytes& pending, bool lipo) {
+  if (pending.empty()) return std::nullopt;
+  const uint8_t c = static_cast<uint8_t>(pending[0]);
+  size_t len = 1;
+  if (c == 0xC0) {
+    if (pending.size() < 3) return std::nullopt;
+    len = lipo ? 4 + static_cast<uint8_t>(pending[2]) : 15;
+    if (pending.size() < len) return std::nullopt;
+  } else if (c == 'r') {
+    if (pending.size() < 2) return std::nullopt;
+    len = 2;
+  }
+  Bytes cmd = pending.substr(0, len);
+  pending.erase(0, len);
+  return cmd;
+}
+
 // The logger behind the port: "T" is answered "F", the settings frames with a block or "j", "v"
 // with a live record, "rl" / "l" / "w" with memory records (only `memoryLeft` more when given: a
 // read-out then waits for the rest).
@@ -58,19 +78,8 @@ inline TToolboxPeer SMLogger(bool lipo, std::shared_ptr<int> memoryLeft = nullpt
   auto next = std::make_shared<uint32_t>(0);
   return [lipo, next, memoryLeft](Bytes& pending) {
     Bytes answer;
-    while (!pending.empty()) {
-      const uint8_t c = static_cast<uint8_t>(pending[0]);
-      size_t len = 1;
-      if (c == 0xC0) {
-        if (pending.size() < 3) break;
-        len = lipo ? 4 + static_cast<uint8_t>(pending[2]) : 15;
-        if (pending.size() < len) break;
-      } else if (c == 'r') {
-        if (pending.size() < 2) break;
-        len = 2;
-      }
-      const Bytes cmd = pending.substr(0, len);
-      pending.erase(0, len);
+    while (const std::optional<Bytes> command = NextSMLoggerCommand(pending, lipo)) {
+      const Bytes& cmd = *command;
       if (cmd == "T") {
         answer += "F";
       } else if (static_cast<uint8_t>(cmd[0]) == 0xC0) {
@@ -149,11 +158,11 @@ inline std::vector<Bytes> UniTest2Memory() {
           UniTest2Record(2, 20)};
 }
 
-// The test stand: "rl" gets the first record, every "l" the next one while `open` holds; `next`
-// is the record it sends next.
+// The test stand: "rl" gets the first record of `memory`, every "l" the next one while `open`
+// holds; `next` is the record it sends next.
 inline TToolboxPeer UniTest2(std::shared_ptr<bool> open = std::make_shared<bool>(true),
-                      std::shared_ptr<size_t> next = std::make_shared<size_t>(0)) {
-  const std::vector<Bytes> memory = UniTest2Memory();
+                             std::shared_ptr<size_t> next = std::make_shared<size_t>(0),
+                             std::vector<Bytes> memory = UniTest2Memory()) {
   return [=](Bytes& pending) {
     Bytes answer;
     while (!pending.empty()) {

@@ -204,15 +204,20 @@ inline QString EntryStart(QComboBox* box) {
   return QStringLiteral("12");
 }
 
-// A click into the field where its text is, as a user starts an edit (a list that the click opened
-// closed again with Escape); true when the field then has the focus.
-inline bool ClickInto(QWidget* field) {
+// A click on the field where its text is, its window active, as a user clicks.
+inline void ClickWhereTheTextIs(QWidget* field) {
   field->window()->activateWindow();
   const QPoint at(field->width() / 3, field->height() / 2);
   QWidget* target = field->childAt(at);
   if (!target) target = field;
   QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(field, at));
   QCoreApplication::processEvents();
+}
+
+// A click into the field where its text is, as a user starts an edit (a list that the click opened
+// closed again with Escape); true when the field then has the focus.
+inline bool ClickInto(QWidget* field) {
+  ClickWhereTheTextIs(field);
   if (QWidget* popup = QApplication::activePopupWidget()) {
     QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
     QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 // release apart and once in one pass: the click does nothing (the button's clicked never comes),
 // one message names the field and says that nothing was sent, and the field is back to its value.
 // The caller checks what reached the device.
+#include "FieldInputWalk.h"
 #include "HostServices.h"
 #include "platform/NumberField.h"
 
@@ -134,12 +135,7 @@ inline QWidget* FocusWidget() { return QApplication::focusWidget(); }
 // The field clicked into where its text is, as a user gives it the focus; false when the click
 // left the focus elsewhere.
 inline bool ClickInto(QWidget* field) {
-  field->window()->activateWindow();
-  const QPoint at(field->width() / 3, field->height() / 2);
-  QWidget* target = field->childAt(at);
-  if (!target) target = field;
-  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(field, at));
-  QCoreApplication::processEvents();
+  field_walk::ClickWhereTheTextIs(field);
   QWidget* f = FocusWidget();
   return f && (f == field || field->isAncestorOf(f) || f->focusProxy() == field || field->focusProxy() == f);
 }

@@ -5,6 +5,7 @@
 // by the fake host; a modal window that a fault might open is closed (and noted) instead of
 // blocking the run. The checks read what a user sees: points on the chart, rows in the table,
 // records in the exported files.
+#include "AkkumatikLines.h"
 #include "AllDevices.h"
 #include "platform/CurveList.h"
 #include "DeviceUtils.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -201,6 +203,27 @@ class TSessionFixture : public TProgramWindowFixture {
   void StopRecording() {
     Trigger("Geraet_PortSchliessen");
     EXPECT_EQ(ActiveSession().State().PortStatus, 0);
+  }
+  // A recording of an Akkumatik behind `pty` on the chart, its first curve chosen in the curve list.
+  void RecordAkkumatikOnChart(PtyPair& pty) {
+    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
+    ChooseDevice("Akkumatik");
+    StartRecording(pty.name);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
+    Bytes text;
+    for (int i = 1; i <= 8; ++i) text += AkkumatikLine122('1', i);
+    ASSERT_TRUE(pty.Send(text));
+    ASSERT_TRUE(WaitRecords(0, 8, 100));
+    StopRecording();
+    ShowPage(pgGrafik);
+    PickDataSet(0);
+    ASSERT_TRUE(ChartShowsData());
+    QListWidget* list = form->ChartListBox;
+    if (!list->isVisible()) Trigger("Menu_Ansicht_Kurveneinstellungen");
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(list->currentRow(), 0);
   }
   // A click on the page's tab.
   void ShowPage(int page) {

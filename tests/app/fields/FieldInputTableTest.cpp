@@ -27,6 +27,7 @@
 #include "GlobalSettings_Form.h"
 #include "GraupnerUltraDuoPlus_Toolbox.h"
 #include "MeterTelegrams.h"
+#include "ModalWalk.h"
 #include "NumberFieldWalk.h"
 #include "ObjectStore.h"
 #include "ObjektWizard.h"
@@ -371,62 +372,16 @@ class ProgramFields : public TSessionFixture {
   using TSessionFixture::Trigger;
 
   // A recording of the Akkumatik on the chart, its first curve chosen in the curve list.
-  void Record() {
-    ASSERT_FALSE(pty.name.empty()) << "openpty failed";
-    ChooseDevice("Akkumatik");
-    StartRecording(pty.name);
-    if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(AnswerAkkumatikFirmware(pty));
-    Bytes text;
-    for (int i = 1; i <= 8; ++i) text += AkkumatikLine122('1', i);
-    ASSERT_TRUE(pty.Send(text));
-    ASSERT_TRUE(WaitRecords(0, 8, 100));
-    StopRecording();
-    ShowPage(pgGrafik);
-    PickDataSet(0);
-    ASSERT_TRUE(ChartShowsData());
-    QListWidget* list = form->ChartListBox;
-    if (!list->isVisible()) Trigger("Menu_Ansicht_Kurveneinstellungen");
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
-    ASSERT_EQ(list->currentRow(), 0);
-  }
-  // Runs `walk` on the modal dialog `open` shows, inside its own loop, and closes it afterwards.
+  void Record() { RecordAkkumatikOnChart(pty); }
   static void InModal(const std::function<void()>& open, const std::function<void(QDialog*)>& walkIt) {
-    auto alive = std::make_shared<bool>(true);
-    auto ran = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [alive, ran, walkIt] {
-      if (!*alive) return;
-      *ran = true;
-      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!d) {
-        ADD_FAILURE() << "no dialog opened";
-        return;
-      }
-      d->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-      walkIt(d);
-      if (QApplication::activeModalWidget() == d) d->reject();
-    });
-    open();
-    *alive = false;
-    EXPECT_TRUE(*ran) << "the entry opened no modal dialog";
+    qxtest::InModal(open, walkIt);
   }
   static void RightClick(QWidget* w, const QPoint& at) {
     QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
     QApplication::sendEvent(w, &e);
     QCoreApplication::processEvents();
   }
-  static QMenu* OpenSubMenu(QMenu* menu, const QString& title) {
-    for (QAction* a : menu->actions()) {
-      if (!a->menu() || a->menu()->title() != title) continue;
-      menu->setActiveAction(a);
-      QTest::keyClick(menu, Qt::Key_Right);
-      QMenu* sub = a->menu();
-      return QTest::qWaitFor([sub] { return sub->isVisible(); }) ? sub : nullptr;
-    }
-    return nullptr;
-  }
+  static QMenu* OpenSubMenu(QMenu* menu, const QString& title) { return qxtest::OpenSubMenu(menu, title); }
 
   PtyPair pty;
   TFieldWalk walk;

@@ -1609,19 +1609,8 @@ TToolboxPeer SMLoggerWithMemory(bool lipo, std::vector<Bytes> memory, uint8_t fi
   auto sent = std::make_shared<size_t>(0);
   return [lipo, memory, firmware, sent](Bytes& pending) {
     Bytes answer;
-    while (!pending.empty()) {
-      const uint8_t c = static_cast<uint8_t>(pending[0]);
-      size_t len = 1;
-      if (c == 0xC0) {
-        if (pending.size() < 3) break;
-        len = lipo ? 4 + static_cast<uint8_t>(pending[2]) : 15;
-        if (pending.size() < len) break;
-      } else if (c == 'r') {
-        if (pending.size() < 2) break;
-        len = 2;
-      }
-      const Bytes cmd = pending.substr(0, len);
-      pending.erase(0, len);
+    while (const std::optional<Bytes> command = NextSMLoggerCommand(pending, lipo)) {
+      const Bytes& cmd = *command;
       if (cmd == "T") {
         answer += "F";
       } else if (static_cast<uint8_t>(cmd[0]) == 0xC0) {
@@ -1676,23 +1665,7 @@ Bytes UniTest2Head(uint8_t messung, int n100W) {
 }
 // The test stand: "rl" gets the first record of its memory, every "l" the next one.
 TToolboxPeer UniTest2WithMemory(std::vector<Bytes> memory) {
-  auto next = std::make_shared<size_t>(0);
-  return [memory, next](Bytes& pending) {
-    Bytes answer;
-    while (!pending.empty()) {
-      if (pending[0] == 'r') {
-        if (pending.size() < 2) break;
-        pending.erase(0, 2);
-        *next = 0;
-      } else {
-        const bool l = pending[0] == 'l';
-        pending.erase(0, 1);
-        if (!l) continue;
-      }
-      if (*next < memory.size()) answer += memory[(*next)++];
-    }
-    return answer;
-  };
+  return UniTest2(std::make_shared<bool>(true), std::make_shared<size_t>(0), std::move(memory));
 }
 
 // A read-out of stored measurements and where it is saved in its middle.

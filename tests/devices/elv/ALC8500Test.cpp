@@ -202,6 +202,17 @@ struct ALC8500Rig : FakeClockFixture {
     for (int r = 0; r < 100; ++r) b += r < count ? W(mv + r) + W(5000) + DW(10000u * static_cast<uint32_t>(r)) : Bytes(8, '\xFF');
     return b;
   }
+  // The logger's answer to "Logger abfragen" for one data set in blocks 12 to 14, and those blocks.
+  Bytes LoggerOfOneDataSet() {
+    Bytes info = B({0x02, 'i', 0}) + W(1250);
+    const int marks[11] = {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700};
+    for (int m : marks) info += W(m);
+    info += B({0x03});
+    blocks[12] = Records(100);
+    blocks[13] = Records(100, 3000);
+    blocks[14] = Records(100, 3200);
+    return info;
+  }
   void Run(int ms = 2000) { host.Advance(ms); }
 };
 
@@ -609,13 +620,7 @@ TEST_F(ALC8500Rig, APortsCloseEndsADatabaseTransferAndTellsHowFarItCame) {
 // way is refused: the write runs until that answer. The read-out afterwards takes the whole data
 // set into one data set.
 TEST_F(ALC8500Rig, ADatabaseTransferRunsUntilItsLastAnswer) {
-  Bytes info = B({0x02, 'i', 0}) + W(1250);
-  const int marks[11] = {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700};
-  for (int m : marks) info += W(m);
-  info += B({0x03});
-  blocks[12] = Records(100);
-  blocks[13] = Records(100, 3000);
-  blocks[14] = Records(100, 3200);
+  const Bytes info = LoggerOfOneDataSet();
   std::string told = "-";
   extra = [&](const std::string& c) {
     // The last entry written: its answer is on its way while the user presses "Daten auslesen".
@@ -649,13 +654,7 @@ TEST_F(ALC8500Rig, ADatabaseTransferRunsUntilItsLastAnswer) {
 // the read-out took that answer for its first block and data set 1 came out of the wrong blocks);
 // pressed once the answer came, the read-out takes the whole data set into one data set.
 TEST_F(ALC8500Rig, AReadOutWaitsForTheLastAnswerOfAnotherAction) {
-  Bytes info = B({0x02, 'i', 0}) + W(1250);
-  const int marks[11] = {900, 1100, 1250, 1451, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 700};
-  for (int m : marks) info += W(m);
-  info += B({0x03});
-  blocks[12] = Records(100);
-  blocks[13] = Records(100, 3000);
-  blocks[14] = Records(100, 3200);
+  const Bytes info = LoggerOfOneDataSet();
   struct TCase {
     const char* action;
     std::function<std::string()> start;
